@@ -1,0 +1,36 @@
+# The front door: `make play` starts the game, `make test` runs the whole suite.
+.PHONY: setup build build-asan play test bench fuzz clean
+
+JOBS ?= $(shell nproc)
+
+setup:
+	@bash scripts/setup
+
+build/build.ninja:
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build-asan/build.ninja:
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLAYSET_SANITIZE=ON -DPLAYSET_BENCH=OFF
+
+build: setup build/build.ninja
+	cmake --build build -j $(JOBS)
+
+build-asan: setup build-asan/build.ninja
+	cmake --build build-asan -j $(JOBS)
+
+play: build
+	./build/playset $(ARGS)
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: setup
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPLAYSET_FUZZ=ON -DPLAYSET_BENCH=OFF -DPLAYSET_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf build build-asan build-fuzz

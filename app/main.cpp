@@ -1,1 +1,17 @@
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/LevelTool.h"
+#include "app/Options.h"
+#include "app/Runners.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "level") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return playset::runLevelTool(args, std::cout, std::cerr);
+    }
+    playset::Options options;
+    if (auto code = playset::parseOptions(argc, argv, options, std::cout, std::cerr)) return *code;
+    return options.headless ? playset::runHeadless(options) : playset::runDesktop(options);
+}

@@ -1,0 +1,64 @@
+#include "app/Session.h"
+
+#include <iostream>
+
+namespace playset {
+
+namespace {
+// Quits by flag; opening a URL from a headless run is only logged.
+class HeadlessPlatform : public RecordingPlatform {};
+}  // namespace
+
+int Session::startingScene(const Project& project, const Options& options) {
+    if (options.scene) return *options.scene;
+    if (!project.scenes.empty() && !project.scenes[0].empty()) return 0;
+    for (std::size_t i = 0; i < project.scenes.size(); ++i)
+        if (!project.scenes[i].empty()) return static_cast<int>(i);
+    return 0;
+}
+
+Session::Session(const Options& options, std::ostream& out, std::ostream& err, std::shared_ptr<Platform> platform,
+                 std::shared_ptr<AudioDevice> audio) {
+    EngineConfig cfg;
+    if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
+    cfg.dataDir = options.dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(options.dataDir);
+    cfg.settingsFile = options.settingsFile.empty() ? defaultSettingsFile() : std::filesystem::path(options.settingsFile);
+    if (options.seed) cfg.seed = *options.seed;
+    cfg.screen = ScreenSize{options.width, options.height};
+    platform_ = platform ? platform : std::make_shared<HeadlessPlatform>();
+    cfg.platform = platform_;
+    cfg.audio = audio;
+    if (!options.logFile.empty()) {
+        logFile_.open(options.logFile, std::ios::trunc);
+        if (!logFile_) {
+            err << "playset: --log: cannot write " << options.logFile << "\n";
+            exitCode_ = 2;
+            return;
+        }
+    }
+    try {
+        engine_ = std::make_unique<Engine>(cfg);
+    } catch (const std::exception& e) {
+        err << "playset: " << e.what() << "\n";
+        exitCode_ = 1;
+        return;
+    }
+    engine_->log().sink = [this, &out](const std::string& line) {
+        out << line << "\n";
+        if (logFile_) logFile_ << line << "\n" << std::flush;
+    };
+    const int scene = startingScene(engine_->project(), options);
+    try {
+        engine_->loadSceneNow(scene);
+    } catch (const std::exception& e) {
+        err << "playset: cannot open scene " << scene << ": " << e.what() << "\n";
+        exitCode_ = 1;
+    }
+}
+
+bool Session::quitRequested() const {
+    auto* rec = dynamic_cast<RecordingPlatform*>(platform_.get());
+    return rec && rec->quitRequested;
+}
+
+}  // namespace playset

@@ -1,0 +1,196 @@
+#include "engine/content/Assets.h"
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+
+namespace playset {
+
+std::string readFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot open");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+std::uint32_t be32(const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) | (std::uint32_t(std::uint8_t(b[at + 1])) << 8) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 16) | (std::uint32_t(std::uint8_t(b[at + 3])) << 24);
+}
+std::uint64_t le64(const std::string& b, std::size_t at) {
+    return std::uint64_t(le32(b, at)) | (std::uint64_t(le32(b, at + 4)) << 32);
+}
+
+// The number in an SVG length attribute ("120", "120px", "120.5"); units other than px are rare
+// in our art and read as pixels.
+bool svgAttribute(const std::string& root, const char* name, double& out) {
+    std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
+    std::smatch m;
+    if (!std::regex_search(root, m, re)) return false;
+    out = std::stod(m[1].str());
+    return true;
+}
+}  // namespace
+
+bool readImageSize(const std::string& bytes, const std::string& ext, int& width, int& height) {
+    if (ext == ".png") {
+        if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return false;
+        width = static_cast<int>(be32(bytes, 16));
+        height = static_cast<int>(be32(bytes, 20));
+        return width > 0 && height > 0;
+    }
+    if (ext == ".svg") {
+        auto start = bytes.find("<svg");
+        if (start == std::string::npos) return false;
+        auto end = bytes.find('>', start);
+        const std::string root = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        double w = 0, h = 0;
+        if (!svgAttribute(root, "width", w) || !svgAttribute(root, "height", h)) {
+            std::smatch m;
+            std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
+            if (!std::regex_search(root, m, vb)) return false;
+            w = std::stod(m[1].str());
+            h = std::stod(m[2].str());
+        }
+        width = static_cast<int>(w + 0.5);
+        height = static_cast<int>(h + 0.5);
+        return width > 0 && height > 0;
+    }
+    return false;
+}
+
+bool readAudioLength(const std::string& b, const std::string& ext, float& seconds) {
+    if (ext == ".wav") {
+        if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+        std::uint32_t byteRate = 0, dataSize = 0;
+        for (std::size_t at = 12; at + 8 <= b.size();) {
+            const std::string id = b.substr(at, 4);
+            const std::uint32_t size = le32(b, at + 4);
+            if (id == "fmt " && at + 20 <= b.size()) byteRate = le32(b, at + 16);
+            if (id == "data") dataSize = size;
+            at += 8 + size + (size & 1);
+        }
+        if (byteRate == 0) return false;
+        seconds = static_cast<float>(double(dataSize) / byteRate);
+        return true;
+    }
+    if (ext == ".ogg") {
+        // Vorbis: sample rate from the identification header, length from the last page's granule.
+        auto id = b.find("\x01vorbis");
+        if (id == std::string::npos || id + 16 > b.size()) return false;
+        const std::uint32_t rate = le32(b, id + 12);
+        auto last = b.rfind("OggS");
+        if (rate == 0 || last == std::string::npos || last + 14 > b.size()) return false;
+        seconds = static_cast<float>(double(le64(b, last + 6)) / rate);
+        return true;
+    }
+    return false;
+}
+
+Assets::Assets(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+void Assets::loadSpriteSettings() {
+    spriteSettingsLoaded_ = true;
+    const auto file = contentDir_ / "sprites" / "sprites.json";
+    if (!std::filesystem::exists(file)) return;
+    auto j = json::parse(readFileBytes(file), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        throw std::runtime_error(file.string() + ": not a JSON object of sprite settings");
+    spriteSettings_ = std::move(j);
+}
+
+SpriteRef Assets::sprite(const std::string& path) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    if (!spriteSettingsLoaded_) loadSpriteSettings();
+    if (path.find("..") != std::string::npos) throw std::runtime_error(path + ": asset paths stay inside content/");
+    const auto file = contentDir_ / "sprites" / path;
+    auto s = std::make_shared<Sprite>();
+    s->path = path;
+    if (!readImageSize(readFileBytes(file), file.extension().string(), s->width, s->height))
+        throw std::runtime_error(file.string() + ": not a PNG or SVG picture with a size");
+    if (auto it = spriteSettings_.find(path); it != spriteSettings_.end()) {
+        const json& o = *it;
+        if (o.contains("pixelsPerUnit")) s->pixelsPerUnit = o["pixelsPerUnit"].get<float>();
+        if (o.contains("pivot")) s->pivot = Vec2(o["pivot"][0].get<float>(), o["pivot"][1].get<float>());
+        if (o.contains("border"))
+            for (int i = 0; i < 4; ++i) s->border[i] = o["border"][i].get<float>();
+    }
+    sprites_[path] = s;
+    return s;
+}
+
+AudioClipRef Assets::audioClip(const std::string& path) {
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    if (path.find("..") != std::string::npos) throw std::runtime_error(path + ": asset paths stay inside content/");
+    const auto file = contentDir_ / "sounds" / path;
+    auto c = std::make_shared<AudioClip>();
+    c->path = path;
+    if (!readAudioLength(readFileBytes(file), file.extension().string(), c->length))
+        throw std::runtime_error(file.string() + ": not a WAV or Ogg Vorbis clip");
+    clips_[path] = c;
+    return c;
+}
+
+FontRef Assets::font(const std::string& name) {
+    if (auto it = fonts_.find(name); it != fonts_.end()) return it->second;
+    std::filesystem::path file = contentDir_ / "fonts" / name;
+    if (!std::filesystem::exists(file)) file = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / name;
+    if (!std::filesystem::exists(file)) throw std::runtime_error(name + ": no such font in content/fonts or DejaVu");
+    auto f = std::make_shared<Font>();
+    f->path = file.string();
+    fonts_[name] = f;
+    return f;
+}
+
+std::vector<std::string> Assets::svgWarnings(const std::string& svg) {
+    std::vector<std::string> w;
+    if (svg.find("<text") != std::string::npos) w.push_back("<text> is not drawn");
+    if (svg.find("<use") != std::string::npos) w.push_back("<use> is not drawn");
+    if (svg.find("clipPath") != std::string::npos) w.push_back("clipPath is ignored");
+    // Gradient coordinates given as plain fractions come out as one flat colour.
+    std::regex grad("<(linear|radial)Gradient([^>]*)>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), grad); it != std::sregex_iterator(); ++it) {
+        const std::string attrs = (*it)[2].str();
+        if (attrs.find("userSpaceOnUse") != std::string::npos) continue;
+        std::regex frac("\\s(x1|x2|y1|y2|cx|cy|r|fx|fy)\\s*=\\s*[\"']\\s*[0-9.]+\\s*[\"']");
+        if (std::regex_search(attrs, frac)) w.push_back("a gradient uses plain fractions (use % or userSpaceOnUse)");
+    }
+    return w;
+}
+
+namespace codec {
+Assets& assetsOf(LoadContext& ctx) { return ctx.engine.assets(); }
+}
+
+template <class Ref, class F>
+static void loadAsset(const json& j, Ref& v, LoadContext& ctx, F get) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail("expected an asset path, got " + codec::typeName(j));
+    try {
+        v = get(j.get<std::string>());
+    } catch (const std::exception& e) {
+        ctx.fail(std::string("bad asset: ") + e.what());
+    }
+}
+
+void FieldCodec<SpriteRef>::load(const json& j, SpriteRef& v, LoadContext& ctx) {
+    loadAsset(j, v, ctx, [&](const std::string& p) { return codec::assetsOf(ctx).sprite(p); });
+}
+void FieldCodec<AudioClipRef>::load(const json& j, AudioClipRef& v, LoadContext& ctx) {
+    loadAsset(j, v, ctx, [&](const std::string& p) { return codec::assetsOf(ctx).audioClip(p); });
+}
+void FieldCodec<FontRef>::load(const json& j, FontRef& v, LoadContext& ctx) {
+    loadAsset(j, v, ctx, [&](const std::string& p) { return codec::assetsOf(ctx).font(p); });
+}
+
+}  // namespace playset

@@ -1,0 +1,382 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Ref.h"
+
+namespace playset {
+
+using json = nlohmann::json;
+
+class Component;
+class Engine;
+class Node;
+struct Sprite;
+struct AudioClip;
+struct Font;
+struct AnimationController;
+
+// A content error: which file, which node, which field, and what was wrong.
+class LoadError : public std::runtime_error {
+public:
+    LoadError(std::string file, std::string nodePath, std::string field, std::string what);
+    std::string file, nodePath, field, reason;
+};
+
+// What loading needs besides the JSON: where references point, assets, and deferred fix-ups
+// (references are resolved once the whole tree exists, so they may point forwards).
+class LoadContext {
+public:
+    LoadContext(Engine& engine, std::string file) : engine(engine), file(std::move(file)) {}
+    Engine& engine;
+    std::string file;
+    std::string nodePath;   // node being loaded, for messages
+    std::string fieldName;  // field being loaded, for messages
+    Node* currentNode = nullptr;
+    Node* root = nullptr;   // root of the tree being loaded (scene loads: none)
+
+    // Resolves a node path: "/A/B" from the scene root (or the template root in a template),
+    // "./A" and "../A" relative to the node that holds the field.
+    using Fixup = std::function<void()>;
+    void defer(Fixup f) { fixups.push_back(std::move(f)); }
+    Node* resolvePath(const std::string& path, Node* from) const;
+    [[noreturn]] void fail(const std::string& what) const {
+        throw LoadError(file, nodePath, fieldName, what);
+    }
+    std::vector<Fixup> fixups;
+    // Scene loads resolve absolute paths against these roots.
+    std::vector<Node*> roots;
+};
+
+// Copying a subtree: references to objects inside the copied tree are re-pointed to the copy.
+struct CopyContext {
+    std::map<const Object*, Object*> remap;
+    template <class T>
+    Ref<T> map(const Ref<T>& r) const {
+        T* t = r.get();
+        if (!t) return r;
+        auto it = remap.find(static_cast<const Object*>(t));
+        if (it == remap.end()) return r;
+        return Ref<T>(dynamic_cast<T*>(it->second));
+    }
+};
+
+struct DumpContext {
+    // Path of a node as dumps write it.
+    std::function<std::string(const Node*)> pathOf;
+};
+
+// ------------------------------------------------------------------------------------------------
+// Codecs: how one field type is read, written and copied. Specialised below for every type that
+// behaviours use; structs with a static describe(Fields<S>&) are handled generically.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+template <class H>
+struct FieldInfo {
+    std::string name;
+    std::function<void(H&, const json&, LoadContext&)> load;
+    std::function<json(const H&, const DumpContext&)> dump;
+    std::function<void(H&, const H&, CopyContext&)> copy;
+};
+
+// The registration table of one class: a thin typed view over a list of type-erased entries.
+// H is the holder type the entries take (Component for components, the struct itself for structs).
+template <class T, class H = Component>
+class Fields {
+public:
+    explicit Fields(std::vector<FieldInfo<H>>& infos) : infos_(infos) {}
+
+    // Registers a member, optionally with its default (assigned when the table is built for a
+    // fresh object; members usually carry their default as an initializer instead).
+    template <class C, class V>
+    Fields& field(const char* name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "member of an unrelated class");
+        FieldInfo<H> info;
+        info.name = name;
+        info.load = [member](H& h, const json& j, LoadContext& ctx) {
+            FieldCodec<V>::load(j, static_cast<T&>(h).*member, ctx);
+        };
+        info.dump = [member](const H& h, const DumpContext& ctx) {
+            return FieldCodec<V>::dump(static_cast<const T&>(h).*member, ctx);
+        };
+        info.copy = [member](H& dst, const H& src, CopyContext& ctx) {
+            FieldCodec<V>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member, ctx);
+        };
+        for (auto& existing : infos_)
+            if (existing.name == info.name) { existing = std::move(info); return *this; }
+        infos_.push_back(std::move(info));
+        return *this;
+    }
+
+    // Registers the fields of a base class (call first, so the base's fields come first).
+    template <class B>
+    void base() {
+        static_assert(std::is_base_of_v<B, T>);
+        Fields<B, H> view(infos_);
+        B::describe(view);
+    }
+
+    std::vector<FieldInfo<H>>& infos() { return infos_; }
+
+private:
+    std::vector<FieldInfo<H>>& infos_;
+};
+
+// A struct type usable as a field: it declares `static void describe(Fields<S, S>&)`.
+template <class S>
+const std::vector<FieldInfo<S>>& structFields() {
+    static const std::vector<FieldInfo<S>> table = [] {
+        std::vector<FieldInfo<S>> infos;
+        Fields<S, S> f(infos);
+        S::describe(f);
+        return infos;
+    }();
+    return table;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Registered component types.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo<Component>> fields;
+    const FieldInfo<Component>* findField(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+class ComponentTypes {
+public:
+    static ComponentTypes& instance();
+    template <class T>
+    const TypeInfo& add(const std::string& name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        Fields<T> f(info->fields);
+        T::describe(f);
+        return insert(std::move(info));
+    }
+    const TypeInfo* byName(const std::string& name) const;
+    const TypeInfo* byType(std::type_index t) const;
+    std::vector<std::string> names() const;
+
+private:
+    const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, const TypeInfo*> byType_;
+};
+
+// Registers a component type under its class name, once per program, from its source file.
+#define PLAYSET_COMPONENT(T)                                                            \
+    namespace {                                                                         \
+    [[maybe_unused]] const ::playset::TypeInfo& playsetRegistered_##T =                 \
+        ::playset::ComponentTypes::instance().add<T>(#T);                               \
+    }
+
+// ------------------------------------------------------------------------------------------------
+// Codecs for the basic types.
+namespace codec {
+std::string typeName(const json& j);
+}
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
+    static void load(const json& j, V& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.fail("expected a bool, got " + codec::typeName(j));
+        v = j.get<bool>();
+    }
+    static json dump(const V& v, const DumpContext&) { return v; }
+    static void copy(V& d, const V& s, CopyContext&) { d = s; }
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void load(const json& j, V& v, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.fail("expected an integer, got " + codec::typeName(j));
+        v = j.get<V>();
+    }
+    static json dump(const V& v, const DumpContext&) { return v; }
+    static void copy(V& d, const V& s, CopyContext&) { d = s; }
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static void load(const json& j, V& v, LoadContext& ctx) {
+        if (!j.is_number()) ctx.fail("expected a number, got " + codec::typeName(j));
+        v = j.get<V>();
+    }
+    static json dump(const V& v, const DumpContext&) { return v; }
+    static void copy(V& d, const V& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void load(const json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.fail("expected a string, got " + codec::typeName(j));
+        v = j.get<std::string>();
+    }
+    static json dump(const std::string& v, const DumpContext&) { return v; }
+    static void copy(std::string& d, const std::string& s, CopyContext&) { d = s; }
+};
+
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void load(const json& j, V& v, LoadContext& ctx);
+    static json dump(const V& v, const DumpContext&) {
+        json a = json::array();
+        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static void copy(V& d, const V& s, CopyContext&) { d = s; }
+};
+
+namespace codec {
+// Reads [x, y(, z(, w))] with at least `minCount` numbers; colours also take "#rrggbb(aa)".
+void loadFloats(const json& j, float* out, int n, int minCount, LoadContext& ctx);
+}
+
+template <glm::length_t N>
+void FieldCodec<glm::vec<N, float, glm::defaultp>>::load(const json& j, V& v, LoadContext& ctx) {
+    codec::loadFloats(j, &v[0], N, N == 4 ? 3 : N, ctx);
+}
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static void load(const json& j, std::vector<V>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected an array, got " + codec::typeName(j));
+        // Loaded in place: deferred reference fix-ups hold the addresses of the elements.
+        v.clear();
+        v.resize(j.size());
+        const std::string field = ctx.fieldName;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.fieldName = field + "[" + std::to_string(i) + "]";
+            FieldCodec<V>::load(j[i], v[i], ctx);
+        }
+        ctx.fieldName = field;
+    }
+    static json dump(const std::vector<V>& v, const DumpContext& ctx) {
+        json a = json::array();
+        for (auto& e : v) a.push_back(FieldCodec<V>::dump(e, ctx));
+        return a;
+    }
+    static void copy(std::vector<V>& d, const std::vector<V>& s, CopyContext& ctx) {
+        d.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) FieldCodec<V>::copy(d[i], s[i], ctx);
+    }
+};
+
+// Structs with a describe(): JSON objects of their fields; absent fields keep their defaults.
+template <class S>
+struct FieldCodec<S, std::void_t<decltype(S::describe(std::declval<Fields<S, S>&>()))>> {
+    static void load(const json& j, S& v, LoadContext& ctx) {
+        if (!j.is_object()) ctx.fail("expected an object, got " + codec::typeName(j));
+        const std::string field = ctx.fieldName;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo<S>* info = nullptr;
+            for (auto& f : structFields<S>())
+                if (f.name == it.key()) info = &f;
+            ctx.fieldName = field + "." + it.key();
+            if (!info) ctx.fail("unknown field");
+            info->load(v, it.value(), ctx);
+        }
+        ctx.fieldName = field;
+    }
+    static json dump(const S& v, const DumpContext& ctx) {
+        json o = json::object();
+        for (auto& f : structFields<S>()) o[f.name] = f.dump(v, ctx);
+        return o;
+    }
+    static void copy(S& d, const S& s, CopyContext& ctx) {
+        for (auto& f : structFields<S>()) f.copy(d, s, ctx);
+    }
+};
+
+// Enums declare their names with a specialisation of EnumNames.
+template <class E>
+struct EnumNames;  // static constexpr std::pair<E, const char*> values[] = {...};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void load(const json& j, E& v, LoadContext& ctx) {
+        if (j.is_string()) {
+            for (auto& [value, name] : EnumNames<E>::values)
+                if (j.get<std::string>() == name) { v = value; return; }
+            ctx.fail("unknown value \"" + j.get<std::string>() + "\"");
+        }
+        if (j.is_number_integer()) {
+            for (auto& [value, name] : EnumNames<E>::values)
+                if (static_cast<long long>(value) == j.get<long long>()) { v = value; return; }
+            ctx.fail("unknown value " + j.dump());
+        }
+        ctx.fail("expected a name, got " + codec::typeName(j));
+    }
+    static json dump(const E& v, const DumpContext&) {
+        for (auto& [value, name] : EnumNames<E>::values)
+            if (value == v) return name;
+        return static_cast<long long>(v);
+    }
+    static void copy(E& d, const E& s, CopyContext&) { d = s; }
+};
+
+// References to nodes: a path (see LoadContext::resolvePath), "template:NAME" for a template in
+// content/templates, or null. Components: the node's path, optionally "PATH#Type".
+namespace codec {
+// Resolves now (templates) or schedules the resolution (paths); `assign` receives the node.
+void loadNodeRef(const json& j, LoadContext& ctx, std::function<void(Node*, const std::string& typeName)> assign);
+json dumpObjectRef(const Node* node, const std::string& typeName, const DumpContext& ctx);
+Component* findComponentByTypeName(Node* node, const std::string& typeName);
+}
+
+template <>
+struct FieldCodec<Ref<Node>> {
+    static void load(const json& j, Ref<Node>& v, LoadContext& ctx) {
+        v.reset();
+        codec::loadNodeRef(j, ctx, [&v](Node* n, const std::string&) { v = Ref<Node>(n); });
+    }
+    static json dump(const Ref<Node>& v, const DumpContext& ctx) { return codec::dumpObjectRef(v.get(), "", ctx); }
+    static void copy(Ref<Node>& d, const Ref<Node>& s, CopyContext& ctx) { d = ctx.map(s); }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void load(const json& j, Ref<T>& v, LoadContext& ctx) {
+        v.reset();
+        const std::string file = ctx.file, nodePath = ctx.nodePath, field = ctx.fieldName;
+        codec::loadNodeRef(j, ctx, [&v, file, nodePath, field](Node* n, const std::string& typeName) {
+            T* found = nullptr;
+            if (!typeName.empty())
+                found = dynamic_cast<T*>(codec::findComponentByTypeName(n, typeName));
+            else
+                found = n->getComponent<T>();
+            if (!found)
+                throw LoadError(file, nodePath, field,
+                                "node " + n->path() + " has no matching component" +
+                                    (typeName.empty() ? "" : " " + typeName));
+            v = Ref<T>(found);
+        });
+    }
+    static json dump(const Ref<T>& v, const DumpContext& ctx) {
+        T* t = v.get();
+        return codec::dumpObjectRef(t ? t->node() : nullptr, t ? t->typeName() : "", ctx);
+    }
+    static void copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) { d = ctx.map(s); }
+};
+
+}  // namespace playset

@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/content/Assets.h"
+#include "engine/content/Fields.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
+
+namespace playset {
+
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 center{0.0f};
+    Vec3 size{0.0f};
+    Vec3 min() const { return center - size * 0.5f; }
+    Vec3 max() const { return center + size * 0.5f; }
+    static Bounds fromPoints(const Vec3* points, int count);
+};
+
+// Anything drawn in the world: sorted by sorting layer (project order), then sorting order,
+// then creation sequence.
+class Renderer : public Component {
+public:
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    virtual Bounds bounds() const = 0;
+
+    template <class T>
+    static void describe(Fields<T>& f) {
+        f.field("sortingLayerName", &Renderer::sortingLayerName);
+        f.field("sortingOrder", &Renderer::sortingOrder);
+    }
+};
+
+enum class DrawMode { Simple, Sliced };
+template <>
+struct EnumNames<DrawMode> {
+    static constexpr std::pair<DrawMode, const char*> values[] = {{DrawMode::Simple, "Simple"},
+                                                                  {DrawMode::Sliced, "Sliced"}};
+};
+
+class SpriteRenderer : public Renderer, public ColorTarget {
+public:
+    SpriteRef sprite;
+    Color color{1.0f};
+    DrawMode drawMode = DrawMode::Simple;
+    Vec2 size{1.0f};  // draw size in world units, used when sliced
+    bool flipX = false, flipY = false;
+
+    // The drawn rectangle in the node's local space (x0, y0, x1, y1).
+    Vec4 localRect() const;
+    Bounds bounds() const override;
+
+    Color tweenColor() const override { return color; }
+    void setTweenColor(const Color& c) override { color = c; }
+
+    static void describe(Fields<SpriteRenderer>& f);
+};
+
+// Orthographic camera. Screen positions are pixels from the bottom-left of the screen.
+class Camera : public Component {
+public:
+    float orthographicSize = 5.0f;  // half the view height in world units
+    float aspect = 0.0f;            // width / height; 0 follows the screen
+    Color backgroundColor{0.55f, 0.8f, 0.95f, 1.0f};
+
+    float effectiveAspect() const;
+    // The screen rectangle the camera draws into (letterboxed when the aspect is fixed).
+    Vec4 viewport() const;  // x, y, width, height in pixels
+    Vec3 screenToWorld(const Vec3& screen) const;
+    Vec3 worldToScreen(const Vec3& world) const;
+
+    static void describe(Fields<Camera>& f);
+};
+
+}  // namespace playset

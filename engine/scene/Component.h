@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Ref.h"
+
+namespace playset {
+
+class Engine;
+class Node;
+class Collider2D;
+struct Collision2D;
+class Overlay;
+struct TypeInfo;
+
+// Something attached to a node. Every component has the full set of hooks; the engine calls them
+// at the fixed moments of the frame (see Engine::frame). Components are created by the engine
+// (Node::addComponent, scene loading, template copies), never with new.
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    Node* node() const { return node_; }
+    Engine& engine() const;
+
+    // The own enabled flag; the component runs while it is enabled and its node is active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The registered type name ("SpriteRenderer", "Interactable"); empty for unregistered types.
+    const std::string& typeName() const;
+    const TypeInfo* typeInfo() const { return type_; }
+
+    // --- lifecycle -------------------------------------------------------------------------
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // --- pointer presses on this node's collider ------------------------------------------
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
+
+    // --- contacts (delivered after the physics step) --------------------------------------
+    virtual void onTriggerEnter(Collider2D& /*other*/) {}
+    virtual void onTriggerStay(Collider2D& /*other*/) {}
+    virtual void onTriggerExit(Collider2D& /*other*/) {}
+    virtual void onCollisionEnter(const Collision2D& /*collision*/) {}
+
+    // --- the screen overlay pass, after drawing -------------------------------------------
+    virtual void onOverlay(Overlay& /*overlay*/) {}
+
+    // Shortcuts to the owner's lookups.
+    template <class T> T* getComponent() const;
+
+    // Whether the engine should call update() on this component (behaviours say yes).
+    virtual bool wantsUpdate() const { return false; }
+
+protected:
+    Component() = default;
+
+private:
+    friend class Engine;
+    friend class SceneLoader;
+    friend class Node;
+
+    Node* node_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    unsigned long long sequence_ = 0;  // creation order, for stable sorting
+public:
+    unsigned long long creationSequence() const { return sequence_; }
+};
+
+}  // namespace playset

@@ -1,5 +1,6 @@
 #include "engine/content/Assets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -99,14 +100,24 @@ bool readAudioLength(const std::string& b, const std::string& ext, float& second
 
 Assets::Assets(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
+// Sprite settings (pixelsPerUnit, pivot, border) live beside the art: every sprites.json under
+// content/sprites/ names the pictures of its own folder, so each set of art keeps its own file.
 void Assets::loadSpriteSettings() {
     spriteSettingsLoaded_ = true;
-    const auto file = contentDir_ / "sprites" / "sprites.json";
-    if (!std::filesystem::exists(file)) return;
-    auto j = json::parse(readFileBytes(file), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-        throw std::runtime_error(file.string() + ": not a JSON object of sprite settings");
-    spriteSettings_ = std::move(j);
+    const auto root = contentDir_ / "sprites";
+    if (!std::filesystem::exists(root)) return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file() && e.path().filename() == "sprites.json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        auto j = json::parse(readFileBytes(file), nullptr, false);
+        if (j.is_discarded() || !j.is_object())
+            throw std::runtime_error(file.string() + ": not a JSON object of sprite settings");
+        std::string folder = std::filesystem::relative(file.parent_path(), root).generic_string();
+        folder = folder == "." ? "" : folder + "/";
+        for (auto it = j.begin(); it != j.end(); ++it) spriteSettings_[folder + it.key()] = it.value();
+    }
 }
 
 SpriteRef Assets::sprite(const std::string& path) {

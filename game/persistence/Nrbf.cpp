@@ -1,0 +1,847 @@
+#include "game/persistence/Nrbf.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace playset::persistence {
+
+std::string Error::describe() const {
+    std::string text = source.empty() ? std::string() : source + ": ";
+    if (offset != kNoOffset) text += "at byte " + std::to_string(offset) + ": ";
+    return text + message;
+}
+
+namespace nrbf {
+
+std::string_view toString(RecordType type) {
+    switch (type) {
+        case RecordType::SerializedStreamHeader: return "SerializationHeaderRecord";
+        case RecordType::ClassWithId: return "ClassWithId";
+        case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
+        case RecordType::ClassWithMembers: return "ClassWithMembers";
+        case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
+        case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
+        case RecordType::BinaryObjectString: return "BinaryObjectString";
+        case RecordType::BinaryArray: return "BinaryArray";
+        case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
+        case RecordType::MemberReference: return "MemberReference";
+        case RecordType::ObjectNull: return "ObjectNull";
+        case RecordType::MessageEnd: return "MessageEnd";
+        case RecordType::BinaryLibrary: return "BinaryLibrary";
+        case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
+        case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
+        case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
+        case RecordType::ArraySingleObject: return "ArraySingleObject";
+        case RecordType::ArraySingleString: return "ArraySingleString";
+        case RecordType::MethodCall: return "BinaryMethodCall";
+        case RecordType::MethodReturn: return "BinaryMethodReturn";
+    }
+    return "unknown record";
+}
+
+std::string_view toString(BinaryType type) {
+    switch (type) {
+        case BinaryType::Primitive: return "Primitive";
+        case BinaryType::String: return "String";
+        case BinaryType::Object: return "Object";
+        case BinaryType::SystemClass: return "SystemClass";
+        case BinaryType::Class: return "Class";
+        case BinaryType::ObjectArray: return "ObjectArray";
+        case BinaryType::StringArray: return "StringArray";
+        case BinaryType::PrimitiveArray: return "PrimitiveArray";
+    }
+    return "unknown";
+}
+
+std::string_view toString(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean: return "Boolean";
+        case PrimitiveType::Byte: return "Byte";
+        case PrimitiveType::Char: return "Char";
+        case PrimitiveType::Decimal: return "Decimal";
+        case PrimitiveType::Double: return "Double";
+        case PrimitiveType::Int16: return "Int16";
+        case PrimitiveType::Int32: return "Int32";
+        case PrimitiveType::Int64: return "Int64";
+        case PrimitiveType::SByte: return "SByte";
+        case PrimitiveType::Single: return "Single";
+        case PrimitiveType::TimeSpan: return "TimeSpan";
+        case PrimitiveType::DateTime: return "DateTime";
+        case PrimitiveType::UInt16: return "UInt16";
+        case PrimitiveType::UInt32: return "UInt32";
+        case PrimitiveType::UInt64: return "UInt64";
+        case PrimitiveType::Null: return "Null";
+        case PrimitiveType::String: return "String";
+    }
+    return "unknown";
+}
+
+std::size_t fixedSize(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime: return 8;
+        case PrimitiveType::Char:
+        case PrimitiveType::Decimal:
+        case PrimitiveType::Null:
+        case PrimitiveType::String: return 0;
+    }
+    return 0;
+}
+
+std::string describe(const MemberType& type) {
+    switch (type.binaryType) {
+        case BinaryType::Primitive: return "primitive " + std::string(toString(type.primitive));
+        case BinaryType::String: return "string";
+        case BinaryType::Object: return "object";
+        case BinaryType::SystemClass: return "system class '" + type.className + "'";
+        case BinaryType::Class:
+            return "class '" + type.className + "' (library " + std::to_string(type.libraryId) + ")";
+        case BinaryType::ObjectArray: return "object array";
+        case BinaryType::StringArray: return "string array";
+        case BinaryType::PrimitiveArray: return "array of primitive " + std::string(toString(type.primitive));
+    }
+    return "unknown type";
+}
+
+bool isValidUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t n;
+        std::uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) <= n) return false;
+        for (std::size_t i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+void Writer::i32(std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                         static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+    bytes_.insert(bytes_.end(), b, b + 4);
+}
+
+void Writer::f32(float v) { i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v))); }
+
+void Writer::primitive(PrimitiveType type, std::uint64_t bits) {
+    std::size_t n = fixedSize(type);
+    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+void Writer::f32s(std::span<const float> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::size_t at = bytes_.size();
+        bytes_.resize(at + values.size() * 4);
+        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+    } else {
+        for (float v : values) f32(v);
+    }
+}
+
+void Writer::i32s(std::span<const std::int32_t> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::size_t at = bytes_.size();
+        bytes_.resize(at + values.size() * 4);
+        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+    } else {
+        for (std::int32_t v : values) i32(v);
+    }
+}
+
+void Writer::lengthPrefixedString(std::string_view s) {
+    // 7-bit variable-length prefix: low groups first, high bit set on all but the last byte.
+    auto n = static_cast<std::uint32_t>(s.size());
+    do {
+        std::uint8_t b = n & 0x7F;
+        n >>= 7;
+        if (n != 0) b |= 0x80;
+        bytes_.push_back(b);
+    } while (n != 0);
+    bytes_.insert(bytes_.end(), s.begin(), s.end());
+}
+
+void Writer::header(std::int32_t rootId, std::int32_t headerId) {
+    u8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
+    i32(rootId);
+    i32(headerId);
+    i32(1);  // MajorVersion
+    i32(0);  // MinorVersion
+}
+
+void Writer::library(std::int32_t libraryId, std::string_view name) {
+    u8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
+    i32(libraryId);
+    lengthPrefixedString(name);
+}
+
+void Writer::classInfo(std::int32_t objectId, std::string_view name, std::span<const std::string_view> names) {
+    i32(objectId);
+    lengthPrefixedString(name);
+    i32(static_cast<std::int32_t>(names.size()));
+    for (auto n : names) lengthPrefixedString(n);
+}
+
+void Writer::typeInfo(const MemberType& type) {
+    switch (type.binaryType) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray: u8(static_cast<std::uint8_t>(type.primitive)); break;
+        case BinaryType::SystemClass: lengthPrefixedString(type.className); break;
+        case BinaryType::Class:
+            lengthPrefixedString(type.className);
+            i32(type.libraryId);
+            break;
+        default: break;
+    }
+}
+
+void Writer::memberTypeInfo(std::span<const MemberDef> members) {
+    for (const auto& m : members) u8(static_cast<std::uint8_t>(m.type.binaryType));
+    for (const auto& m : members) typeInfo(m.type);
+}
+
+namespace {
+std::vector<std::string_view> namesOf(std::span<const MemberDef> members) {
+    std::vector<std::string_view> names;
+    names.reserve(members.size());
+    for (const auto& m : members) names.push_back(m.name);
+    return names;
+}
+}  // namespace
+
+void Writer::classWithMembersAndTypes(std::int32_t objectId, std::string_view name,
+                                      std::span<const MemberDef> members, std::int32_t libraryId) {
+    u8(static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes));
+    classInfo(objectId, name, namesOf(members));
+    memberTypeInfo(members);
+    i32(libraryId);
+}
+
+void Writer::systemClassWithMembersAndTypes(std::int32_t objectId, std::string_view name,
+                                            std::span<const MemberDef> members) {
+    u8(static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes));
+    classInfo(objectId, name, namesOf(members));
+    memberTypeInfo(members);
+}
+
+void Writer::classWithMembers(std::int32_t objectId, std::string_view name,
+                              std::span<const std::string_view> memberNames, std::int32_t libraryId) {
+    u8(static_cast<std::uint8_t>(RecordType::ClassWithMembers));
+    classInfo(objectId, name, memberNames);
+    i32(libraryId);
+}
+
+void Writer::systemClassWithMembers(std::int32_t objectId, std::string_view name,
+                                    std::span<const std::string_view> memberNames) {
+    u8(static_cast<std::uint8_t>(RecordType::SystemClassWithMembers));
+    classInfo(objectId, name, memberNames);
+}
+
+void Writer::classWithId(std::int32_t objectId, std::int32_t metadataId) {
+    u8(static_cast<std::uint8_t>(RecordType::ClassWithId));
+    i32(objectId);
+    i32(metadataId);
+}
+
+void Writer::objectString(std::int32_t objectId, std::string_view value) {
+    u8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
+    i32(objectId);
+    lengthPrefixedString(value);
+}
+
+void Writer::memberReference(std::int32_t idRef) {
+    u8(static_cast<std::uint8_t>(RecordType::MemberReference));
+    i32(idRef);
+}
+
+void Writer::objectNull() { u8(static_cast<std::uint8_t>(RecordType::ObjectNull)); }
+
+void Writer::objectNullMultiple256(std::uint8_t count) {
+    u8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256));
+    u8(count);
+}
+
+void Writer::objectNullMultiple(std::int32_t count) {
+    u8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple));
+    i32(count);
+}
+
+void Writer::nulls(std::int32_t count) {
+    if (count <= 0) return;
+    if (count == 1)
+        objectNull();
+    else if (count < 256)
+        objectNullMultiple256(static_cast<std::uint8_t>(count));
+    else
+        objectNullMultiple(count);
+}
+
+void Writer::arraySinglePrimitive(std::int32_t objectId, std::int32_t length, PrimitiveType type) {
+    u8(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
+    i32(objectId);
+    i32(length);
+    u8(static_cast<std::uint8_t>(type));
+}
+
+void Writer::arraySingleString(std::int32_t objectId, std::int32_t length) {
+    u8(static_cast<std::uint8_t>(RecordType::ArraySingleString));
+    i32(objectId);
+    i32(length);
+}
+
+void Writer::arraySingleObject(std::int32_t objectId, std::int32_t length) {
+    u8(static_cast<std::uint8_t>(RecordType::ArraySingleObject));
+    i32(objectId);
+    i32(length);
+}
+
+void Writer::binaryArray(std::int32_t objectId, BinaryArrayType arrayType, std::span<const std::int32_t> lengths,
+                         std::span<const std::int32_t> lowerBounds, const MemberType& elementType) {
+    u8(static_cast<std::uint8_t>(RecordType::BinaryArray));
+    i32(objectId);
+    u8(static_cast<std::uint8_t>(arrayType));
+    i32(static_cast<std::int32_t>(lengths.size()));
+    for (auto l : lengths) i32(l);
+    for (auto b : lowerBounds) i32(b);
+    u8(static_cast<std::uint8_t>(elementType.binaryType));
+    typeInfo(elementType);
+}
+
+void Writer::memberPrimitiveTyped(PrimitiveType type, std::uint64_t bits) {
+    u8(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
+    u8(static_cast<std::uint8_t>(type));
+    primitive(type, bits);
+}
+
+void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)); }
+
+// ---------------------------------------------------------------------------------------------
+// Stream
+
+const Object* Stream::findObject(std::int32_t id) const {
+    auto it = objectById.find(id);
+    return it == objectById.end() ? nullptr : &objects[it->second];
+}
+
+const Library* Stream::findLibrary(std::int32_t id) const {
+    auto it = libraryById.find(id);
+    return it == libraryById.end() ? nullptr : &libraries[it->second];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoder
+
+namespace {
+
+// Inline records nest (a class inside an array inside a class...); no conforming stream of a
+// plain record nests deeply, and a bound keeps the recursion off the end of the stack.
+constexpr int kMaxNesting = 64;
+
+struct Failure {
+    std::size_t offset;
+    std::string message;
+};
+
+[[noreturn]] void fail(std::size_t offset, std::string message) { throw Failure{offset, std::move(message)}; }
+
+std::string quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool isKnownRecord(std::uint8_t b) { return b <= 17 || b == 21 || b == 22; }
+
+std::string recordName(std::uint8_t b) {
+    if (!isKnownRecord(b)) return "unknown record kind " + std::to_string(b);
+    return std::string(toString(static_cast<RecordType>(b)));
+}
+
+enum class Position { TopLevel, Member, Element };
+
+class Decoder {
+public:
+    explicit Decoder(std::span<const std::uint8_t> in) : in_(in) {}
+
+    Stream run() {
+        readHeader();
+        for (;;) {
+            std::size_t at = pos_;
+            if (pos_ == in_.size()) fail(at, "the stream ends without a MessageEnd record");
+            std::uint8_t b = u8("record kind");
+            if (b == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+            if (b == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+                readLibrary(at);
+                continue;
+            }
+            readObjectRecord(b, at, Position::TopLevel);
+        }
+        if (pos_ != in_.size())
+            fail(pos_, std::to_string(in_.size() - pos_) + " bytes follow the MessageEnd record");
+        checkGraph();
+        return std::move(s_);
+    }
+
+private:
+    // -- raw reads ---------------------------------------------------------------------------
+    std::size_t left() const { return in_.size() - pos_; }
+
+    void need(std::size_t n, const char* what) {
+        if (n > left())
+            fail(pos_, "the input ends inside " + std::string(what) + ": " + std::to_string(n) + " bytes needed, " +
+                           std::to_string(left()) + " left");
+    }
+
+    std::uint8_t u8(const char* what) {
+        need(1, what);
+        return in_[pos_++];
+    }
+
+    std::uint64_t uintN(std::size_t n, const char* what) {
+        need(n, what);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+        pos_ += n;
+        return v;
+    }
+
+    std::int32_t i32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(uintN(4, what))); }
+
+    std::int32_t count(const char* what) {
+        std::size_t at = pos_;
+        std::int32_t n = i32(what);
+        if (n < 0) fail(at, std::string(what) + " is negative (" + std::to_string(n) + ")");
+        return n;
+    }
+
+    std::string lengthPrefixedString(const char* what) {
+        std::size_t at = pos_;
+        std::uint32_t len = 0;
+        for (int i = 0;; ++i) {
+            std::uint8_t b = u8(what);
+            if (i == 4 && (b & 0xF8) != 0) fail(at, "the length prefix of " + std::string(what) + " exceeds 31 bits");
+            len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if ((b & 0x80) == 0) break;
+        }
+        if (len > left())
+            fail(at, "the input ends inside " + std::string(what) + ": it claims " + std::to_string(len) +
+                         " bytes, " + std::to_string(left()) + " left");
+        std::string s(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        if (!isValidUtf8(s)) fail(pos_, std::string(what) + " is not valid UTF-8");
+        pos_ += len;
+        return s;
+    }
+
+    PrimitiveType primitiveType(const char* what) {
+        std::size_t at = pos_;
+        std::uint8_t b = u8(what);
+        if (b == 0 || b == 4 || b > 18) fail(at, std::string(what) + " has unknown primitive type " + std::to_string(b));
+        return static_cast<PrimitiveType>(b);
+    }
+
+    // A value of a primitive type as it stands in the stream, without a record header.
+    Slot primitiveValue(PrimitiveType type) {
+        Slot slot;
+        slot.kind = Slot::Kind::Primitive;
+        slot.primitive = type;
+        slot.offset = pos_;
+        switch (type) {
+            case PrimitiveType::Boolean: {
+                std::uint8_t b = u8("a Boolean value");
+                if (b > 1) fail(slot.offset, "Boolean value " + std::to_string(b) + " is neither 0 nor 1");
+                slot.value = b;
+                break;
+            }
+            case PrimitiveType::Char: {
+                std::uint8_t lead = u8("a Char value");
+                std::size_t n = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+                need(n, "a Char value");
+                std::string_view ch(reinterpret_cast<const char*>(in_.data() + slot.offset), n + 1);
+                if (!isValidUtf8(ch)) fail(slot.offset, "Char value is not a valid UTF-8 character");
+                for (std::size_t i = 0; i <= n; ++i)
+                    slot.value |= static_cast<std::uint64_t>(in_[slot.offset + i]) << (8 * i);
+                pos_ += n;
+                break;
+            }
+            case PrimitiveType::Decimal:
+                slot.value = s_.decimals.size();
+                s_.decimals.push_back(lengthPrefixedString("a Decimal value"));
+                break;
+            case PrimitiveType::Null:
+            case PrimitiveType::String:
+                fail(slot.offset, "primitive type " + std::string(toString(type)) + " cannot hold a value here");
+            default: slot.value = uintN(fixedSize(type), "a primitive value"); break;
+        }
+        return slot;
+    }
+
+    // BinaryTypeEnumeration byte; its additional info is read separately (it follows all the
+    // type bytes of a class record).
+    BinaryType binaryType(const char* what) {
+        std::size_t at = pos_;
+        std::uint8_t b = u8(what);
+        if (b > 7) fail(at, std::string(what) + " has unknown binary type " + std::to_string(b));
+        return static_cast<BinaryType>(b);
+    }
+
+    void additionalInfo(MemberType& type, const char* what) {
+        switch (type.binaryType) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray: {
+                std::size_t at = pos_;
+                type.primitive = primitiveType(what);
+                if (type.primitive == PrimitiveType::Null || type.primitive == PrimitiveType::String)
+                    fail(at, std::string(what) + " cannot be of primitive type " + std::string(toString(type.primitive)));
+                break;
+            }
+            case BinaryType::SystemClass: type.className = lengthPrefixedString("a class name"); break;
+            case BinaryType::Class:
+                type.className = lengthPrefixedString("a class name");
+                type.libraryId = i32("a library id");
+                libraryUses_.push_back({type.libraryId, pos_ - 4});
+                break;
+            default: break;
+        }
+    }
+
+    // -- records -----------------------------------------------------------------------------
+    void readHeader() {
+        std::uint8_t b = u8("the serialization header");
+        if (b != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+            fail(0, "not an MS-NRBF stream: it starts with " + recordName(b) + ", not a serialization header");
+        s_.rootId = i32("the serialization header");
+        s_.headerId = i32("the serialization header");
+        std::size_t at = pos_;
+        std::int32_t major = i32("the serialization header");
+        std::int32_t minor = i32("the serialization header");
+        if (major != 1 || minor != 0)
+            fail(at, "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
+    }
+
+    void readLibrary(std::size_t at) {
+        Library lib;
+        lib.offset = at;
+        lib.id = i32("a BinaryLibrary record");
+        lib.name = lengthPrefixedString("a library name");
+        if (!s_.libraryById.emplace(lib.id, s_.libraries.size()).second)
+            fail(at, "library id " + std::to_string(lib.id) + " is defined twice");
+        s_.libraries.push_back(std::move(lib));
+    }
+
+    std::size_t addObject(Object obj) {
+        if (!s_.objectById.emplace(obj.id, s_.objects.size()).second)
+            fail(obj.offset, "object id " + std::to_string(obj.id) + " is used twice");
+        s_.objects.push_back(std::move(obj));
+        return s_.objects.size() - 1;
+    }
+
+    // A record that is an object: class, string or array. Returns its object index.
+    std::size_t readObjectRecord(std::uint8_t b, std::size_t at, Position where) {
+        if (!isKnownRecord(b)) fail(at, "unknown record kind " + std::to_string(b));
+        auto type = static_cast<RecordType>(b);
+        if (++depth_ > kMaxNesting) fail(at, "records nest more than " + std::to_string(kMaxNesting) + " deep");
+        std::size_t index;
+        switch (type) {
+            case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes: index = readClass(type, at, where); break;
+            case RecordType::BinaryObjectString: {
+                Object obj;
+                obj.kind = Object::Kind::String;
+                obj.record = type;
+                obj.nested = where != Position::TopLevel;
+                obj.offset = at;
+                obj.id = i32("a BinaryObjectString record");
+                obj.text = lengthPrefixedString("a string value");
+                index = addObject(std::move(obj));
+                break;
+            }
+            case RecordType::ArraySinglePrimitive:
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString:
+            case RecordType::BinaryArray: index = readArray(type, at, where); break;
+            case RecordType::MethodCall:
+            case RecordType::MethodReturn:
+                fail(at, std::string(toString(type)) + " records (remoting calls) are not supported");
+            default:
+                fail(at, "a " + std::string(toString(type)) + " record cannot stand " +
+                             (where == Position::TopLevel ? "at the top level of the stream"
+                              : where == Position::Member ? "as a class member value"
+                                                          : "as an array element"));
+        }
+        --depth_;
+        return index;
+    }
+
+    std::size_t readClass(RecordType type, std::size_t at, Position where) {
+        Object obj;
+        obj.kind = Object::Kind::Class;
+        obj.record = type;
+        obj.nested = where != Position::TopLevel;
+        obj.offset = at;
+        obj.id = i32("a class record");
+        if (type == RecordType::ClassWithId) {
+            std::size_t metaAt = pos_;
+            std::int32_t metadataId = i32("a ClassWithId record");
+            const Object* source = s_.findObject(metadataId);
+            if (source == nullptr || source->kind != Object::Kind::Class)
+                fail(metaAt, "ClassWithId takes its metadata from object " + std::to_string(metadataId) +
+                                 ", which is not an earlier class record");
+            obj.metadata = source->metadata;
+        } else {
+            ClassMetadata meta;
+            meta.record = type;
+            meta.offset = at;
+            meta.name = lengthPrefixedString("a class name");
+            std::size_t countAt = pos_;
+            std::int32_t n = count("a member count");
+            if (static_cast<std::size_t>(n) > left())
+                fail(countAt, "member count " + std::to_string(n) + " does not fit the " + std::to_string(left()) +
+                                  " bytes left");
+            meta.memberNames.reserve(static_cast<std::size_t>(n));
+            for (std::int32_t i = 0; i < n; ++i) {
+                std::size_t nameAt = pos_;
+                std::string name = lengthPrefixedString("a member name");
+                for (const auto& other : meta.memberNames)
+                    if (other == name) fail(nameAt, "member " + quote(name) + " of class " + quote(meta.name) + " is named twice");
+                meta.memberNames.push_back(std::move(name));
+            }
+            meta.hasMemberTypes = type == RecordType::ClassWithMembersAndTypes ||
+                                  type == RecordType::SystemClassWithMembersAndTypes;
+            if (meta.hasMemberTypes) {
+                meta.memberTypes.resize(static_cast<std::size_t>(n));
+                for (auto& t : meta.memberTypes) t.binaryType = binaryType("a member type");
+                for (auto& t : meta.memberTypes) additionalInfo(t, "a member type");
+            }
+            meta.system = type == RecordType::SystemClassWithMembers ||
+                          type == RecordType::SystemClassWithMembersAndTypes;
+            if (!meta.system) {
+                meta.libraryId = i32("a library id");
+                libraryUses_.push_back({meta.libraryId, pos_ - 4});
+            }
+            obj.metadata = s_.metadata.size();
+            s_.metadata.push_back(std::move(meta));
+        }
+        std::size_t index = addObject(std::move(obj));
+        // Members may hold nested records that grow the tables; work on copies of what we need.
+        std::size_t metaIndex = s_.objects[index].metadata;
+        std::size_t members = s_.metadata[metaIndex].memberNames.size();
+        std::vector<Slot> slots;
+        slots.reserve(members);
+        for (std::size_t i = 0; i < members; ++i) {
+            const ClassMetadata& meta = s_.metadata[metaIndex];
+            if (meta.hasMemberTypes && meta.memberTypes[i].binaryType == BinaryType::Primitive) {
+                PrimitiveType p = meta.memberTypes[i].primitive;
+                slots.push_back(primitiveValue(p));
+            } else {
+                slots.push_back(recordValue(Position::Member, 0));
+            }
+        }
+        s_.objects[index].slots = std::move(slots);
+        return index;
+    }
+
+    // A member value or array element that is a record. `room` is the number of array
+    // elements still to fill (null runs may not pass it).
+    Slot recordValue(Position where, std::int64_t room) {
+        for (;;) {
+            std::size_t at = pos_;
+            std::uint8_t b = u8(where == Position::Member ? "a member value" : "an array element");
+            Slot slot;
+            slot.offset = at;
+            switch (b) {
+                case static_cast<std::uint8_t>(RecordType::BinaryLibrary): readLibrary(at); continue;
+                case static_cast<std::uint8_t>(RecordType::ObjectNull): slot.kind = Slot::Kind::Null; return slot;
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256):
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple): {
+                    if (where != Position::Element) fail(at, "a run of nulls cannot stand for a class member");
+                    std::int64_t n = b == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)
+                                         ? u8("an ObjectNullMultiple256 record")
+                                         : i32("an ObjectNullMultiple record");
+                    if (n < 1) fail(at, "a run of " + std::to_string(n) + " nulls");
+                    if (n > room)
+                        fail(at, "a run of " + std::to_string(n) + " nulls overruns the array, which has " +
+                                     std::to_string(room) + " elements left");
+                    slot.kind = Slot::Kind::Null;
+                    slot.value = static_cast<std::uint64_t>(n);  // run length, unpacked by the caller
+                    return slot;
+                }
+                case static_cast<std::uint8_t>(RecordType::MemberReference):
+                    slot.kind = Slot::Kind::Reference;
+                    slot.value = static_cast<std::uint32_t>(i32("a MemberReference record"));
+                    return slot;
+                case static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped): {
+                    PrimitiveType p = primitiveType("a MemberPrimitiveTyped record");
+                    slot = primitiveValue(p);
+                    slot.offset = at;
+                    return slot;
+                }
+                default:
+                    slot.kind = Slot::Kind::Object;
+                    slot.value = readObjectRecord(b, at, where);
+                    return slot;
+            }
+        }
+    }
+
+    std::size_t readArray(RecordType type, std::size_t at, Position where) {
+        Object obj;
+        obj.kind = Object::Kind::Array;
+        obj.record = type;
+        obj.nested = where != Position::TopLevel;
+        obj.offset = at;
+        obj.id = i32("an array record");
+        std::size_t lengthAt = pos_;
+        switch (type) {
+            case RecordType::ArraySinglePrimitive:
+                obj.length = count("an array length");
+                obj.elementType = MemberType::primitiveOf(primitiveType("an array element type"));
+                break;
+            case RecordType::ArraySingleString:
+                obj.length = count("an array length");
+                obj.elementType = MemberType::string();
+                break;
+            case RecordType::ArraySingleObject:
+                obj.length = count("an array length");
+                obj.elementType = {};
+                break;
+            default: {  // BinaryArray
+                std::size_t typeAt = pos_;
+                std::uint8_t arrayType = u8("a BinaryArray record");
+                if (arrayType > 5) fail(typeAt, "unknown binary array type " + std::to_string(arrayType));
+                obj.arrayType = static_cast<BinaryArrayType>(arrayType);
+                std::size_t rankAt = pos_;
+                std::int32_t rank = i32("an array rank");
+                if (rank != 1)
+                    fail(rankAt, "array rank " + std::to_string(rank) +
+                                     ": only single-dimensional arrays are supported");
+                lengthAt = pos_;
+                obj.length = count("an array length");
+                bool offsetType = obj.arrayType == BinaryArrayType::SingleOffset ||
+                                  obj.arrayType == BinaryArrayType::JaggedOffset ||
+                                  obj.arrayType == BinaryArrayType::RectangularOffset;
+                if (offsetType) obj.lowerBound = i32("an array lower bound");
+                obj.elementType.binaryType = binaryType("an array element type");
+                additionalInfo(obj.elementType, "an array element type");
+                break;
+            }
+        }
+        auto length = static_cast<std::size_t>(obj.length);
+        if (obj.elementType.binaryType == BinaryType::Primitive) {
+            std::size_t size = fixedSize(obj.elementType.primitive);
+            if (size == 0)
+                fail(lengthAt, "arrays of " + std::string(toString(obj.elementType.primitive)) + " are not supported");
+            if (length > left() / size)
+                fail(lengthAt, "array length " + std::to_string(length) + " of " +
+                                   std::string(toString(obj.elementType.primitive)) + " does not fit the " +
+                                   std::to_string(left()) + " bytes left");
+            std::size_t bytes = length * size;
+            if (obj.elementType.primitive == PrimitiveType::Boolean) {
+                for (std::size_t i = 0; i < bytes; ++i)
+                    if (in_[pos_ + i] > 1)
+                        fail(pos_ + i, "Boolean value " + std::to_string(in_[pos_ + i]) + " is neither 0 nor 1");
+            }
+            obj.raw.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                           in_.begin() + static_cast<std::ptrdiff_t>(pos_ + bytes));
+            pos_ += bytes;
+            return addObject(std::move(obj));
+        }
+        // Elements are records. Null runs let few bytes stand for many elements, so the total
+        // of such arrays is bounded by the input size to keep memory proportional to it.
+        referenceElements_ += length;
+        if (referenceElements_ > in_.size())
+            fail(lengthAt, "array length " + std::to_string(length) +
+                               ": the arrays would hold more elements than the input has bytes");
+        std::size_t index = addObject(std::move(obj));
+        std::vector<Slot> slots;
+        slots.reserve(length);
+        while (slots.size() < length) {
+            Slot slot = recordValue(Position::Element, static_cast<std::int64_t>(length - slots.size()));
+            if (slot.kind == Slot::Kind::Null) {
+                std::size_t run = slot.value == 0 ? 1 : static_cast<std::size_t>(slot.value);
+                slot.value = 0;
+                slots.insert(slots.end(), run, slot);
+            } else {
+                slots.push_back(slot);
+            }
+        }
+        s_.objects[index].slots = std::move(slots);
+        return index;
+    }
+
+    // -- whole-stream checks -----------------------------------------------------------------
+    void checkGraph() {
+        for (const auto& use : libraryUses_)
+            if (s_.findLibrary(use.id) == nullptr)
+                fail(use.offset, "library id " + std::to_string(use.id) + " is not defined by any BinaryLibrary record");
+        for (const auto& obj : s_.objects)
+            for (const auto& slot : obj.slots)
+                if (slot.kind == Slot::Kind::Reference && s_.findObject(slot.referenceId()) == nullptr)
+                    fail(slot.offset, "reference to object " + std::to_string(slot.referenceId()) +
+                                          ", which the stream does not hold");
+        if (s_.findObject(s_.rootId) == nullptr)
+            fail(1, "the root object " + std::to_string(s_.rootId) + " is not in the stream");
+    }
+
+    struct LibraryUse {
+        std::int32_t id;
+        std::size_t offset;
+    };
+
+    std::span<const std::uint8_t> in_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    std::size_t referenceElements_ = 0;
+    std::vector<LibraryUse> libraryUses_;
+    Stream s_;
+};
+
+}  // namespace
+
+Result<Stream> decode(std::span<const std::uint8_t> bytes) {
+    try {
+        return Decoder(bytes).run();
+    } catch (Failure& f) {
+        return Error{f.offset, std::move(f.message)};
+    }
+}
+
+}  // namespace nrbf
+}  // namespace playset::persistence

@@ -259,10 +259,17 @@ Node* Engine::instantiate(const Node* original, const Vec3& position, const Quat
     return copy;
 }
 
+bool Engine::hasTemplate(const std::string& name) const {
+    if (templates_.count(name)) return true;
+    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+        return false;
+    return std::filesystem::is_regular_file(config_.contentDir / "templates" / (name + ".json"));
+}
+
 Node* Engine::templateNode(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-    if (name.empty() || name.find("..") != std::string::npos)
-        throw LoadError("templates/" + name, "", "", "not a template name");
+    if (!hasTemplate(name)) throw LoadError("templates/" + name, "", "", "not a template name");
     SceneLoader loader(*this);
     Node* master = loader.loadTemplate(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json");
     templates_[name] = master;

@@ -98,6 +98,8 @@ public:
                       Node* parent = nullptr);
     // The master of content/templates/NAME.json (loaded once; never runs itself). Throws LoadError.
     Node* templateNode(const std::string& name);
+    // Is there a template of that name (a plain name, inside content/templates)?
+    bool hasTemplate(const std::string& name) const;
     // Deferred to the end of the frame; references test as none at once.
     void destroy(Node* node);
     void destroy(Component* component);

@@ -100,7 +100,9 @@ Node* SceneLoader::buildNode(const json& j, Node* parent, LoadContext& ctx, cons
     Node* node = nullptr;
     if (j.contains("template")) {
         if (!j["template"].is_string()) ctx.fail("\"template\" is not a template name");
-        Node* master = engine_.templateNode(j["template"].get<std::string>());
+        const std::string templateName = j["template"].get<std::string>();
+        if (!engine_.hasTemplate(templateName)) ctx.fail("no template \"" + templateName + "\"");
+        Node* master = engine_.templateNode(templateName);
         node = engine_.instantiate(master, nullptr);
         if (!name.empty()) node->name = name;
     } else {

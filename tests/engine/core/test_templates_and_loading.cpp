@@ -1,0 +1,172 @@
+// Template copies and scene loading: what a copy holds, and what a broken scene file is told.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/SceneLoader.h"
+#include "support/World.h"
+
+namespace playset {
+
+// A behaviour with the kinds of fields content uses: a number, node and component references.
+class CoreLinker : public Behaviour {
+public:
+    int count = 0;
+    Ref<Node> target;
+    Ref<CoreLinker> wheelProbe;
+    Ref<Node> outside;
+    std::vector<Ref<Node>> list;
+    int awakes = 0;
+    void awake() override { ++awakes; }
+    static void describe(Fields<CoreLinker>& f) {
+        f.field("count", &CoreLinker::count);
+        f.field("target", &CoreLinker::target);
+        f.field("wheelProbe", &CoreLinker::wheelProbe);
+        f.field("outside", &CoreLinker::outside);
+        f.field("list", &CoreLinker::list);
+    }
+};
+PLAYSET_COMPONENT(CoreLinker)
+
+namespace {
+
+using test::World;
+
+EngineConfig fixtureContent() {
+    EngineConfig c;
+    c.contentDir = std::filesystem::path(PLAYSET_TEST_DIR) / "fixtures" / "core_content";
+    return c;
+}
+
+const char* kShop = R"({"name": "shop", "nodes": [
+  {"name": "Shelf"},
+  {"name": "Cart", "components": [{"type": "CoreLinker", "target": "./Basket", "outside": "/Shelf",
+     "list": ["./Basket", "/Shelf"]}],
+   "children": [{"name": "Basket", "components": [{"type": "CoreLinker", "count": 2}]}]}]})";
+
+TEST(Templates, CopyHoldsEveryFieldAndPointsInsideReferencesIntoItself) {
+    World w(kShop, fixtureContent());
+    Node* cart = w.node("/Cart");
+    cart->getComponent<CoreLinker>()->count = 9;  // the copy takes current values, not file ones
+    Node* copy = w->instantiate(cart, Vec3(3, 1, 0), Quat(1, 0, 0, 0));
+    ASSERT_NE(copy, cart);
+    EXPECT_EQ(copy->name, "Cart");
+    EXPECT_EQ(copy->position(), Vec3(3, 1, 0));
+
+    auto* link = copy->getComponent<CoreLinker>();
+    EXPECT_EQ(link->count, 9);
+    EXPECT_EQ(link->target.get(), copy->find("Basket"));
+    EXPECT_NE(link->target.get(), cart->find("Basket"));
+    EXPECT_EQ(link->outside.get(), w.node("/Shelf"));  // outside the copied subtree: unchanged
+    ASSERT_EQ(link->list.size(), 2u);
+    EXPECT_EQ(link->list[0].get(), copy->find("Basket"));
+    EXPECT_EQ(link->list[1].get(), w.node("/Shelf"));
+    EXPECT_EQ(copy->find("Basket")->getComponent<CoreLinker>()->count, 2);
+    // The copy ran its creation step as a new object does; the original did not run again.
+    EXPECT_EQ(link->awakes, 1);
+    EXPECT_EQ(cart->getComponent<CoreLinker>()->awakes, 1);
+}
+
+TEST(Templates, TemplateFileInstancesAreIndependentCopiesWithOverrides) {
+    World w(R"({"name": "t", "nodes": [{"name": "Shelf"},
+      {"name": "ToyA", "template": "core_toy", "position": [1, 0, 0]},
+      {"name": "ToyB", "template": "core_toy", "components": [{"type": "CoreLinker", "count": 7, "outside": "/Shelf"}]}]})",
+            fixtureContent());
+    auto* a = w.node("/ToyA")->getComponent<CoreLinker>();
+    auto* b = w.node("/ToyB")->getComponent<CoreLinker>();
+    EXPECT_EQ(a->count, 3);
+    EXPECT_EQ(b->count, 7);
+    EXPECT_EQ(w.node("/ToyA")->tag, "Ground");
+    EXPECT_EQ(w.node("/ToyA")->localPosition(), Vec3(1, 0, 0));
+    EXPECT_EQ(a->target.get(), w.node("/ToyA/Wheel"));
+    EXPECT_EQ(b->wheelProbe.get(), w.node("/ToyB/Wheel")->getComponent<CoreLinker>());
+    EXPECT_FALSE(a->outside);
+    EXPECT_EQ(b->outside.get(), w.node("/Shelf"));
+    // A copy made while playing from the template master.
+    Node* c = w->instantiate(w->templateNode("core_toy"));
+    EXPECT_EQ(c->getComponent<CoreLinker>()->target.get(), c->find("Wheel"));
+    EXPECT_EQ(w->findAllWithTag("Ground").size(), 3u);  // the master itself is never found
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* scene;
+    const char* nodePath;
+    const char* field;
+    const char* reason;  // a part of the message
+};
+
+class BrokenScene : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenScene, IsRejectedWholeWithFileNodeFieldAndReason) {
+    const BrokenCase& c = GetParam();
+    World w(R"({"name": "old", "nodes": [{"name": "Kept"}]})", fixtureContent());
+    try {
+        w->loadSceneFromJson(json::parse(c.scene), "broken.json");
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.file, "broken.json");
+        EXPECT_EQ(e.nodePath, c.nodePath);
+        EXPECT_EQ(e.field, c.field);
+        EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        const std::string what = e.what();
+        EXPECT_NE(what.find("broken.json"), std::string::npos) << what;
+    }
+    // Nothing of it runs; the old scene is still there, whole.
+    EXPECT_EQ(w->activeSceneName(), "old");
+    EXPECT_NE(w->find("Kept"), nullptr);
+    EXPECT_EQ(w->find("Cart"), nullptr);
+    EXPECT_TRUE(w->findObjectsOfType<CoreLinker>(true).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenScene,
+    ::testing::Values(
+        BrokenCase{"UnknownComponent", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "Wagon"}]}]})",
+                   "/Cart", "", "unknown component type \"Wagon\""},
+        BrokenCase{"UnknownField", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "CoreLinker", "colour": 1}]}]})",
+                   "/Cart", "CoreLinker.colour", "unknown field"},
+        BrokenCase{"WrongType", R"({"name": "s", "nodes": [{"name": "Cart", "children": [{"name": "Box", "components": [{"type": "CoreLinker", "count": "three"}]}]}]})",
+                   "/Cart/Box", "CoreLinker.count", "expected an integer"},
+        BrokenCase{"DanglingReference", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "CoreLinker", "target": "/Nowhere"}]}]})",
+                   "/Cart", "CoreLinker.target", "no node at \"/Nowhere\""},
+        BrokenCase{"ReferenceToMissingComponent", R"({"name": "s", "nodes": [{"name": "A"}, {"name": "Cart", "components": [{"type": "CoreLinker", "wheelProbe": "/A#CoreLinker"}]}]})",
+                   "/Cart", "CoreLinker.wheelProbe", "has no matching component"},
+        BrokenCase{"BadSpritePath", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "SpriteRenderer", "sprite": "factory/nothing.svg"}]}]})",
+                   "/Cart", "SpriteRenderer.sprite", "nothing.svg"},
+        BrokenCase{"SpritePathLeavingContent", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "SpriteRenderer", "sprite": "../../etc/passwd"}]}]})",
+                   "/Cart", "SpriteRenderer.sprite", "inside content"},
+        BrokenCase{"UnknownNodeKey", R"({"name": "s", "nodes": [{"name": "Cart", "colour": "red"}]})",
+                   "/Cart", "", "unknown node key \"colour\""},
+        BrokenCase{"UnknownLayer", R"({"name": "s", "nodes": [{"name": "Cart", "layer": "Lava"}]})",
+                   "/Cart", "layer", "unknown collision layer \"Lava\""},
+        BrokenCase{"BadVector", R"({"name": "s", "nodes": [{"name": "Cart", "position": [1, "up"]}]})",
+                   "/Cart", "position", ""},
+        BrokenCase{"UnknownTemplate", R"({"name": "s", "nodes": [{"name": "Cart", "template": "no_such_toy"}]})",
+                   "/Cart", "", "no template \"no_such_toy\""},
+        BrokenCase{"TemplateNameLeavingTemplates", R"({"name": "s", "nodes": [{"name": "Cart", "template": "../scenes/x"}]})",
+                   "/Cart", "", "no template"},
+        BrokenCase{"NoNodes", R"({"name": "s"})", "", "", "no \"nodes\" array"},
+        BrokenCase{"LateFailureAfterGoodNodes", R"({"name": "s", "nodes": [{"name": "Cart", "components": [{"type": "CoreLinker"}]},
+                   {"name": "Late", "components": [{"type": "CoreLinker", "count": 1.5}]}]})",
+                   "/Late", "CoreLinker.count", "expected an integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoading, MalformedJsonFileIsReportedWithItsName) {
+    World w(R"({"name": "old", "nodes": []})");
+    const auto file = std::filesystem::temp_directory_path() / "playset_core_malformed.json";
+    { std::ofstream(file) << "{\"name\": \"s\", \"nodes\": [ {\"name\": "; }
+    try {
+        w->loadSceneFile(file);
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("playset_core_malformed.json"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(w->activeSceneName(), "old");
+}
+
+}  // namespace
+}  // namespace playset

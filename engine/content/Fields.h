@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -90,12 +91,67 @@ struct FieldInfo {
     std::function<void(H&, const H&, CopyContext&)> copy;
 };
 
+// A member that content calls by name (button click bindings, animation events), with the
+// optional argument the content gives: none, an int, a float or a string.
+using MethodArg = std::variant<std::monostate, int, float, std::string>;
+struct MethodInfo {
+    enum class Arg { None, Int, Float, String };
+    std::string name;
+    Arg arg = Arg::None;
+    // Throws std::invalid_argument when the argument cannot be what the member takes.
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+namespace codec {
+// A content number is just a number: the member's own parameter type decides.
+inline int methodArgAs(const MethodArg& a, int*) {
+    if (auto* i = std::get_if<int>(&a)) return *i;
+    if (auto* f = std::get_if<float>(&a); f && *f == static_cast<float>(static_cast<int>(*f))) return static_cast<int>(*f);
+    if (std::holds_alternative<std::monostate>(a)) return 0;
+    throw std::invalid_argument("expects an int argument");
+}
+inline float methodArgAs(const MethodArg& a, float*) {
+    if (auto* f = std::get_if<float>(&a)) return *f;
+    if (auto* i = std::get_if<int>(&a)) return static_cast<float>(*i);
+    if (std::holds_alternative<std::monostate>(a)) return 0.0f;
+    throw std::invalid_argument("expects a float argument");
+}
+inline std::string methodArgAs(const MethodArg& a, std::string*) {
+    if (auto* s = std::get_if<std::string>(&a)) return *s;
+    if (std::holds_alternative<std::monostate>(a)) return {};
+    throw std::invalid_argument("expects a string argument");
+}
+}  // namespace codec
+
 // The registration table of one class: a thin typed view over a list of type-erased entries.
 // H is the holder type the entries take (Component for components, the struct itself for structs).
 template <class T, class H = Component>
 class Fields {
 public:
-    explicit Fields(std::vector<FieldInfo<H>>& infos) : infos_(infos) {}
+    explicit Fields(std::vector<FieldInfo<H>>& infos, std::vector<MethodInfo>* methods = nullptr)
+        : infos_(infos), methods_(methods) {}
+
+    // Registers a member that content may call by name: f.method("SelectAscene", &T::SelectAscene).
+    // It takes nothing, or one int, float or string.
+    template <class C>
+    Fields& method(const char* name, void (C::*member)()) {
+        return addMethod(name, MethodInfo::Arg::None, [member](Component& c, const MethodArg&) {
+            (static_cast<T&>(c).*member)();
+        });
+    }
+    template <class C, class A>
+    Fields& method(const char* name, void (C::*member)(A)) {
+        static_assert(std::is_base_of_v<C, T>, "member of an unrelated class");
+        using P = std::remove_cv_t<std::remove_reference_t<A>>;
+        static_assert(std::is_same_v<P, int> || std::is_same_v<P, float> || std::is_same_v<P, std::string>,
+                      "content can pass only an int, a float or a string");
+        constexpr auto kind = std::is_same_v<P, int>     ? MethodInfo::Arg::Int
+                              : std::is_same_v<P, float> ? MethodInfo::Arg::Float
+                                                         : MethodInfo::Arg::String;
+        return addMethod(name, kind, [member](Component& c, const MethodArg& a) {
+            (static_cast<T&>(c).*member)(codec::methodArgAs(a, static_cast<P*>(nullptr)));
+        });
+    }
 
     // Registers a member, optionally with its default (assigned when the table is built for a
     // fresh object; members usually carry their default as an initializer instead).
@@ -123,14 +179,24 @@ public:
     template <class B>
     void base() {
         static_assert(std::is_base_of_v<B, T>);
-        Fields<B, H> view(infos_);
+        Fields<B, H> view(infos_, methods_);
         B::describe(view);
     }
 
     std::vector<FieldInfo<H>>& infos() { return infos_; }
 
 private:
+    Fields& addMethod(const char* name, MethodInfo::Arg arg, std::function<void(Component&, const MethodArg&)> call) {
+        static_assert(std::is_same_v<H, Component>, "only components have callable members");
+        if (!methods_) return *this;
+        MethodInfo info{name, arg, std::move(call)};
+        for (auto& existing : *methods_)
+            if (existing.name == info.name) { existing = std::move(info); return *this; }
+        methods_->push_back(std::move(info));
+        return *this;
+    }
     std::vector<FieldInfo<H>>& infos_;
+    std::vector<MethodInfo>* methods_ = nullptr;
 };
 
 // A struct type usable as a field: it declares `static void describe(Fields<S, S>&)`.
@@ -157,6 +223,12 @@ struct TypeInfo {
             if (f.name == n) return &f;
         return nullptr;
     }
+    std::vector<MethodInfo> methods;  // members content may call by name
+    const MethodInfo* findMethod(const std::string& n) const {
+        for (auto& m : methods)
+            if (m.name == n) return &m;
+        return nullptr;
+    }
 };
 
 class ComponentTypes {
@@ -168,7 +240,7 @@ public:
         info->name = name;
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
-        Fields<T> f(info->fields);
+        Fields<T> f(info->fields, &info->methods);
         T::describe(f);
         return insert(std::move(info));
     }

@@ -1,11 +1,24 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace playset {
 
 class Engine;
 class Input;
+class Button;
+class Canvas;
+class Graphic;
+class Component;
 
-// The screen-space UI layer: buttons, labels, images.
+// The screen-space UI layer: canvases of buttons, labels and images drawn over the world.
+//
+// Pointer rules (as players expect from phone UIs):
+// - a press selects the front-most interactable button under the pointer; a press anywhere
+//   else (empty screen, an image, a non-interactable button) clears the selection;
+// - a button clicks when the pointer is released over the same button that got the press.
 class UI {
 public:
     explicit UI(Engine& engine) : engine_(engine) {}
@@ -13,13 +26,32 @@ public:
 
     // Frame step 1 (after sampling): pointer presses on buttons.
     void update(const Input& input);
-    // Is the pointer over a UI element that takes pointer input?
+    // Is the pointer over a UI element that takes pointer input (a button, or an image or
+    // text with raycastTarget)?
     bool isPointerOverUI() const;
+    bool isPointOverUI(Vec2 screen) const;
     // Is a UI element selected (a pressed button stays selected until a press elsewhere)?
     bool hasSelection() const;
+    Button* selected() const;
+    void clearSelection();
+
+    // Tests and automation: clicks a button as a full press and release over it would
+    // (nothing happens when it is not interactable or not active).
+    void click(Button& button);
+
+    // Active canvases in drawing order (ascending sortingOrder, then scene order).
+    std::vector<Canvas*> canvases() const;
+    // Every active, enabled graphic in drawing order: canvas by canvas, in hierarchy order
+    // (parents before children, children in order), so later ones draw on top.
+    std::vector<Graphic*> graphicsInDrawOrder() const;
+    // The front-most component under a screen point that takes pointer input, or none.
+    Component* hitTest(Vec2 screen) const;
+    Button* buttonAt(Vec2 screen) const;
 
 private:
     Engine& engine_;
+    Ref<Button> pressed_;
+    Ref<Button> selected_;
 };
 
 }  // namespace playset

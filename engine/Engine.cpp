@@ -347,9 +347,9 @@ void Engine::endOfFrame() {
         for (Node* n : nodes) freeNode(n);
         comps.clear();
     }
-    if (pendingScene_ >= 0) {
-        const int index = pendingScene_;
-        pendingScene_ = -1;
+    if (pendingScene_) {
+        const int index = *pendingScene_;
+        pendingScene_.reset();
         try {
             loadSceneNow(index);
         } catch (const std::exception& e) {
@@ -472,8 +472,8 @@ void Engine::loadSceneFromJson(const json& scene, const std::string& fileLabel, 
 void Engine::unloadScene() {
     for (Node* r : std::vector<Node*>(roots_)) destroy(r);
     while (!doomedNodes_.empty() || !doomedComponents_.empty()) {
-        const int pending = pendingScene_;
-        pendingScene_ = -1;
+        const auto pending = pendingScene_;
+        pendingScene_.reset();
         endOfFrame();
         pendingScene_ = pending;
     }

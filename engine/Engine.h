@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,7 +88,7 @@ public:
     void loadSceneFile(const std::filesystem::path& file, int buildIndex = -1);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneIndex() const { return sceneIndex_; }
-    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
 
     // --- nodes -----------------------------------------------------------------------------
     Node* createNode(const std::string& name, Node* parent = nullptr);
@@ -182,7 +183,7 @@ private:
     unsigned long long nextSequence_ = 1;
     std::string sceneName_;
     int sceneIndex_ = -1;
-    int pendingScene_ = -1;
+    std::optional<int> pendingScene_;  // any index, even a bad one: the load reports it
 };
 
 // ------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/services/Services.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,8 +23,11 @@ bool Log::contains(const std::string& text) const {
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
-    std::uniform_int_distribution<int> d(a, b - 1);
-    return d(gen_);
+    // Scaled from the raw stream (not a std distribution) so a seed replays the same on every
+    // standard library.
+    const double u = static_cast<double>(gen_()) / 4294967296.0;  // [0, 1)
+    const auto span = static_cast<long long>(b) - a;
+    return static_cast<int>(a + std::min(span - 1, static_cast<long long>(u * static_cast<double>(span))));
 }
 
 float Random::Range(float a, float b) {

@@ -1,0 +1,58 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/content/Assets.h"
+
+namespace playset::backend {
+
+// Textures for sprites, made for one SDL renderer. SVG art is rasterized at the size the screen
+// needs (world density times a power-of-two step for scaled-up nodes) and made again when that
+// density changes; PNG art is loaded once at its own size.
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // Screen pixels per world unit. A change drops every SVG raster so the next draw is sharp.
+    void setDensity(float pixelsPerUnit);
+    float density() const { return density_; }
+
+    // The texture of a sprite for a node drawn `scale` times its natural size (the larger axis).
+    // Null when the file cannot be read or decoded; the problem is reported once.
+    SDL_Texture* texture(const Sprite& sprite, float scale = 1.0f);
+
+    // The raster size an SVG gets at the current density and scale step, capped to the largest
+    // texture the renderer takes.
+    void rasterSize(const Sprite& sprite, float scale, int& w, int& h) const;
+
+    // Problems met since the last call (unreadable files), one line each.
+    std::vector<std::string> takeProblems();
+
+    std::size_t textureCount() const { return textures_.size(); }
+    std::size_t textureBytes() const;
+
+private:
+    using Key = std::tuple<std::string, int>;  // path, scale step (0 for PNG)
+    static int scaleStep(float scale);
+    SDL_Texture* load(const Sprite& sprite, int step);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path dir_;
+    float density_ = 80.0f;
+    int maxTexture_ = 4096;
+    std::map<Key, SDL_Texture*> textures_;
+    std::set<std::string> failed_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace playset::backend

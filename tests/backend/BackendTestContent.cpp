@@ -1,0 +1,51 @@
+#include "backend/BackendTestContent.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace playset::test {
+
+namespace {
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+}  // namespace
+
+namespace {
+struct TempDir {
+    std::filesystem::path path;
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+}  // namespace
+
+const std::filesystem::path& backendTestContent() {
+    static const TempDir dir{[] {
+        const auto d = std::filesystem::temp_directory_path() / ("playset-backend-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        std::filesystem::copy_file(std::filesystem::path(PLAYSET_CONTENT_DIR) / "project.json", d / "project.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // A white square in a dark 25 px frame: tints show as solid colour, slices keep the frame.
+        write(d / "sprites/test/frame.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+              "<rect width=\"100\" height=\"100\" fill=\"#303030\"/>"
+              "<rect x=\"25\" y=\"25\" width=\"50\" height=\"50\" fill=\"#ffffff\"/></svg>");
+        // An arrow pointing right with a blue dot at the top left: shows turns and mirrors.
+        write(d / "sprites/test/arrow.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+              "<path d=\"M10 35 H60 V15 L95 50 L60 85 V65 H10 Z\" fill=\"#ff8000\" stroke=\"#402000\" stroke-width=\"4\"/>"
+              "<circle cx=\"18\" cy=\"18\" r=\"12\" fill=\"#2040ff\"/></svg>");
+        write(d / "sprites/test/dot.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
+              "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#ffffff\"/></svg>");
+        write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}})");
+        return d;
+    }()};
+    return dir.path;
+}
+
+}  // namespace playset::test

@@ -1,0 +1,257 @@
+// Drawing: a small scene rendered with the software renderer, compared with a committed picture,
+// and the drawing rules checked pixel by pixel where a rule shows in one spot.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "backend/BackendTestContent.h"
+#include "backend/Draw.h"
+#include "backend/Screenshot.h"
+#include "support/World.h"
+
+namespace playset::test {
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+EngineConfig smallScreen(int w = 300, int h = 200) {
+    EngineConfig c;
+    c.contentDir = backendTestContent();
+    c.screen = ScreenSize{w, h};
+    return c;
+}
+
+SDL_Color pixel(SDL_Surface* s, int x, int yFromBottom) {
+    const int y = s->h - 1 - yFromBottom;
+    const Uint32 v = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    SDL_Color c;
+    SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+// Pixel at a world point through the scene's camera.
+SDL_Color pixelAt(World& w, SDL_Surface* s, Vec3 world) {
+    const Vec2 p = w.screenOf(world);
+    return pixel(s, static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+bool near(SDL_Color a, SDL_Color b, int tol = 12) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string str(SDL_Color c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+Surface render(World& w) {
+    std::string error;
+    Surface s(backend::renderOffscreen(w.engine(), &error));
+    EXPECT_TRUE(s) << error;
+    return s;
+}
+
+// Compares with tests/golden/NAME.png; on a mismatch (or when the picture is missing) writes
+// NAME.actual.png beside it for a person to look at. PLAYSET_UPDATE_GOLDEN=1 rewrites the golden.
+void expectGolden(SDL_Surface* actual, const std::string& name) {
+    const auto dir = std::filesystem::path(PLAYSET_TEST_DIR) / "golden";
+    const auto golden = dir / (name + ".png"), fresh = dir / (name + ".actual.png");
+    if (const char* u = std::getenv("PLAYSET_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        ASSERT_EQ(IMG_SavePNG(actual, golden.string().c_str()), 0) << SDL_GetError();
+        return;
+    }
+    Surface loaded(IMG_Load(golden.string().c_str()));
+    if (!loaded) {
+        IMG_SavePNG(actual, fresh.string().c_str());
+        FAIL() << "no golden picture " << golden << "; wrote " << fresh << " to look at";
+    }
+    Surface expected(SDL_ConvertSurfaceFormat(loaded.get(), actual->format->format, 0));
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->w, actual->w);
+    ASSERT_EQ(expected->h, actual->h);
+    // Small differences on antialiased edges are fine; a shape that moved or a wrong colour is not.
+    int bad = 0, worst = 0;
+    for (int y = 0; y < actual->h; ++y)
+        for (int x = 0; x < actual->w; ++x) {
+            const SDL_Color a = pixel(actual, x, y), e = pixel(expected.get(), x, y);
+            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)});
+            worst = std::max(worst, d);
+            if (d > 10) ++bad;
+        }
+    const int allowed = actual->w * actual->h / 1000;
+    if (bad > allowed) {
+        IMG_SavePNG(actual, fresh.string().c_str());
+        FAIL() << bad << " pixels differ from " << golden << " by more than 10 (worst " << worst << ", allowed "
+               << allowed << "); the new picture is " << fresh;
+    }
+    std::filesystem::remove(fresh);
+}
+
+class DrawGolden : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = std::make_unique<World>(fixture("backend_golden.json"), smallScreen());
+        world->frames(1);
+        // The overlay pass dims a strip along the lower right at half alpha.
+        world->engine().overlay().drawTexture(Vec4(150, 0, 150, 50), nullptr, Color(0, 0, 0, 0.5f));
+    }
+    std::unique_ptr<World> world;
+};
+
+TEST_F(DrawGolden, MatchesCommittedPicture) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    expectGolden(s.get(), "backend_scene");
+}
+
+TEST_F(DrawGolden, SameInputsGiveIdenticalPixels) {
+    Surface a = render(*world), b = render(*world);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->pitch, b->pitch);
+    EXPECT_EQ(0, std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->pitch) * a->h));
+}
+
+TEST_F(DrawGolden, SortingLayerBeatsOrderAndLaterCreatedDrawsOnTop) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    struct Case {
+        const char* what;
+        Vec3 at;
+        SDL_Color expected;
+    } cases[] = {
+        // Blue has the higher order but sits on a lower layer than Red.
+        {"Red over Blue", {1.8f, 2.9f, 0}, {255, 0, 0, 255}},
+        {"Green over Red", {2.6f, 2.4f, 0}, {0, 204, 0, 255}},
+        // Same layer and order: the one created later is in front.
+        {"Purple over Yellow", {6.0f, 2.9f, 0}, {153, 0, 204, 255}},
+        {"Blue alone", {1.0f, 2.4f, 0}, {0, 0, 255, 255}},
+        {"background", {0.0f, 4.5f, 0}, {140, 204, 242, 255}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Color got = pixelAt(*world, s.get(), c.at);
+        EXPECT_TRUE(near(got, c.expected)) << c.what << ": got " << str(got) << ", expected " << str(c.expected);
+    }
+}
+
+TEST_F(DrawGolden, HalfTransparentSpriteMixesWithWhatIsBehind) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    // Glass (white at half alpha) over Under (blue), above the dimmed overlay corner.
+    const SDL_Color mixed = pixelAt(*world, s.get(), {3.8f, -1.1f, 0});
+    EXPECT_TRUE(near(mixed, {128, 128, 255, 255})) << str(mixed);
+    const SDL_Color glassAlone = pixelAt(*world, s.get(), {4.6f, -1.9f, 0});
+    EXPECT_TRUE(near(glassAlone, {(140 + 255) / 2, (204 + 255) / 2, (242 + 255) / 2, 255})) << str(glassAlone);
+}
+
+TEST_F(DrawGolden, OverlayDimsItsRectangleOnly) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(pixel(s.get(), 290, 10), {70, 102, 121, 255})) << str(pixel(s.get(), 290, 10));
+    EXPECT_TRUE(near(pixel(s.get(), 140, 10), {140, 204, 242, 255})) << str(pixel(s.get(), 140, 10));
+}
+
+// Columns of a row that are not background.
+std::pair<int, int> extentOfRow(SDL_Surface* s, int y, int x0, int x1) {
+    int lo = -1, hi = -1;
+    for (int x = x0; x < x1; ++x)
+        if (!near(pixel(s, x, y), {140, 204, 242, 255}, 20)) {
+            if (lo < 0) lo = x;
+            hi = x;
+        }
+    return {lo, hi};
+}
+
+TEST_F(DrawGolden, TurnAboutTheVerticalAxisForeshortens) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    // Both arrows are 2 units wide flat; turned 60 degrees about y the door shows cos 60 = half.
+    const int y = static_cast<int>(world->screenOf({0, -1, 0}).y);
+    const Vec2 flat = world->screenOf({0.5f, -1, 0}), door = world->screenOf({-2.5f, -1, 0});
+    auto [f0, f1] = extentOfRow(s.get(), y, static_cast<int>(flat.x) - 30, static_cast<int>(flat.x) + 30);
+    auto [d0, d1] = extentOfRow(s.get(), y, static_cast<int>(door.x) - 30, static_cast<int>(door.x) + 30);
+    ASSERT_GT(f1, f0);
+    ASSERT_GT(d1, d0);
+    EXPECT_NEAR(static_cast<double>(d1 - d0) / (f1 - f0), 0.5, 0.08);
+}
+
+TEST_F(DrawGolden, FlipMirrorsAboutThePivot) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    // The arrow's dot is at its top left; flipped, at its top right.
+    const SDL_Color flippedDot = pixelAt(*world, s.get(), {0.5f + 0.64f, -1 + 0.64f, 0});
+    EXPECT_TRUE(near(flippedDot, {32, 64, 255, 255}, 20)) << str(flippedDot);
+}
+
+TEST_F(DrawGolden, SlicedSpriteKeepsItsFrameWidth) {
+    Surface s = render(*world);
+    ASSERT_TRUE(s);
+    // The panel is 5 x 2.5 units; its frame stays 25 px of art = 0.25 units = 5 screen px.
+    const Vec2 left = world->screenOf({-7.0f, 3.0f, 0});
+    const int y = static_cast<int>(left.y);
+    int firstLight = -1;
+    for (int x = static_cast<int>(left.x); x < static_cast<int>(left.x) + 20; ++x)
+        if (pixel(s.get(), x, y).r > 200) {
+            firstLight = x;
+            break;
+        }
+    EXPECT_NEAR(firstLight - left.x, 5.0, 1.5);
+}
+
+TEST(DrawLetterbox, FixedAspectLeavesBlackBars) {
+    World w(fixture("backend_golden.json"), smallScreen(400, 200));
+    w.engine().mainCamera()->aspect = 1.5f;  // 300 x 200 in the middle of 400 x 200
+    w.frames(1);
+    Surface s = render(w);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(pixel(s.get(), 20, 100), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(s.get(), 380, 100), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(s.get(), 200, 190), {140, 204, 242, 255}));
+    // A sprite reaching past the camera's rectangle is cut at its edge.
+    w.node("/Purple")->setPosition({7.4f, 3.0f, 0});
+    Surface t = render(w);
+    EXPECT_TRUE(near(pixel(t.get(), 352, 160), {0, 0, 0, 255})) << str(pixel(t.get(), 352, 160));
+}
+
+TEST(DrawScreenshot, WritesAPngOfTheScreenSize) {
+    World w(fixture("backend_golden.json"), smallScreen(240, 160));
+    w.frames(1);
+    const auto file = std::filesystem::temp_directory_path() / "playset-backend-shot.png";
+    std::string error;
+    ASSERT_TRUE(backend::writeScreenshot(w.engine(), file, &error)) << error;
+    Surface back(IMG_Load(file.string().c_str()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->w, 240);
+    EXPECT_EQ(back->h, 160);
+    std::filesystem::remove(file);
+}
+
+TEST(DrawScreenshot, UnwritablePathIsAnErrorNamingIt) {
+    World w(fixture("backend_golden.json"), smallScreen(64, 64));
+    w.frames(1);
+    std::string error;
+    EXPECT_FALSE(backend::writeScreenshot(w.engine(), "/nonexistent-dir/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
+}
+
+TEST(DrawSprites, MissingArtIsReportedOnceAndTheRestStillDraws) {
+    World w(fixture("backend_golden.json"), smallScreen());
+    w.frames(1);
+    auto broken = std::make_shared<Sprite>(*w.node("/Red")->getComponent<SpriteRenderer>()->sprite);
+    broken->path = "test/gone.svg";
+    w.node("/Red")->getComponent<SpriteRenderer>()->sprite = broken;
+    Surface s = render(w);
+    ASSERT_TRUE(s);
+    int reports = 0;
+    for (const auto& line : w.engine().log().lines())
+        if (line.find("test/gone.svg") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {1.4f, 2.6f, 0}), {0, 0, 255, 255}));  // Blue shows through
+}
+
+}  // namespace
+}  // namespace playset::test

@@ -19,8 +19,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     long long frames = 0;
     app.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s step");
     auto* sceneOpt = app.add_option("--scene", scene, "Build index of the scene to open")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")->check(CLI::NonNegativeNumber);
-    auto* framesOpt = app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")->check(CLI::Range(0.0, 1e7));
+    auto* framesOpt = app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::Range(0LL, 1000000000000LL));
     app.add_option("--script", o.script, "Run an input script, then exit (see docs/automation.md)");
     app.add_flag("--keep-running", o.keepRunning, "Keep running after the script has ended");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
@@ -57,6 +57,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         }
         o.width = w;
         o.height = h;
+        o.sizeGiven = true;
     }
     return std::nullopt;
 }

@@ -23,6 +23,7 @@ struct Options {
     std::string screenshotFile;
     bool fullscreen = false;
     int width = 1200, height = 800;
+    bool sizeGiven = false;  // --size was on the command line
     std::string contentDir;
 };
 

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "app/Recorder.h"
+
 namespace playset {
 
 namespace {
@@ -53,7 +55,36 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     } catch (const std::exception& e) {
         err << "playset: cannot open scene " << scene << ": " << e.what() << "\n";
         exitCode_ = 1;
+        return;
     }
+    if (!options.recordFile.empty()) {
+        std::string why;
+        recorder_ = Recorder::open(options.recordFile, *engine_, options, why);
+        if (!recorder_) {
+            err << "playset: --record: " << why << "\n";
+            exitCode_ = 2;
+        }
+    }
+}
+
+Session::~Session() {
+    if (recorder_) recorder_->finish();
+}
+
+void Session::step(float delta) {
+    engine_->frame(delta);
+    if (recorder_) recorder_->afterFrame(*engine_, delta);
+}
+
+bool Session::loadScene(int buildIndex, std::string& error) {
+    try {
+        engine_->loadSceneNow(buildIndex);
+    } catch (const std::exception& e) {
+        error = "cannot open scene " + std::to_string(buildIndex) + ": " + e.what();
+        return false;
+    }
+    if (recorder_) recorder_->sceneLoaded(buildIndex);
+    return true;
 }
 
 bool Session::quitRequested() const {

@@ -2,22 +2,37 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/Engine.h"
 
 namespace playset {
 
+class Recorder;
+
 // One run of the game from the command line: the engine with its services set up from the
-// flags, the starting scene loaded, the log going to stdout (and --log).
+// flags, the starting scene loaded, the log going to stdout (and --log), and with --record a
+// recorder that writes down every frame's input.
+//
+// A runner drives it with step(delta) once a frame; input goes into engine().inputDevice()
+// before the frame as usual. The recorder reads what each frame sampled, so any runner that
+// steps through here records, whatever its input comes from.
 class Session {
 public:
     Session(const Options& options, std::ostream& out, std::ostream& err,
             std::shared_ptr<Platform> platform = nullptr, std::shared_ptr<AudioDevice> audio = nullptr);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     bool ok() const { return exitCode_ == 0; }
     int exitCode() const { return exitCode_; }
     Engine& engine() { return *engine_; }
-    void step(float delta) { engine_->frame(delta); }
+    // One frame of `delta` seconds.
+    void step(float delta);
+    // Opens a scene now, between frames (a script's load-scene); false with the reason.
+    bool loadScene(int buildIndex, std::string& error);
     bool quitRequested() const;
 
     // The build index a run starts on: --scene, else 0 when the build list has it, else the first.
@@ -27,6 +42,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::shared_ptr<Platform> platform_;
     std::ofstream logFile_;
+    std::unique_ptr<Recorder> recorder_;
     int exitCode_ = 0;
 };
 

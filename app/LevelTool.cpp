@@ -151,6 +151,13 @@ private:
     std::string key_;
 };
 
+// What a wrong value was, for messages: scalars as written, containers by kind only (a
+// nested value may be huge or deep, and printing it would recurse through all of it).
+std::string shown(const json& v) {
+    if (v.is_structured()) return std::string(v.is_array() ? "an array" : "an object");
+    return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string at(std::string_view name, std::size_t i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
 
 float readFloat(const json& v, const std::string& where) {
@@ -177,16 +184,16 @@ float readFloat(const json& v, const std::string& where) {
 }
 
 std::int32_t readInt(const json& v, const std::string& where) {
-    if (!v.is_number_integer()) invalid(where + ": expected an integer, found " + v.dump());
+    if (!v.is_number_integer()) invalid(where + ": expected an integer, found " + shown(v));
     if (v.is_number_unsigned()) {
         auto u = v.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            invalid(where + ": " + v.dump() + " does not fit a 32-bit signed integer");
+            invalid(where + ": " + shown(v) + " does not fit a 32-bit signed integer");
         return static_cast<std::int32_t>(u);
     }
     auto i = v.get<std::int64_t>();
     if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
-        invalid(where + ": " + v.dump() + " does not fit a 32-bit signed integer");
+        invalid(where + ": " + shown(v) + " does not fit a 32-bit signed integer");
     return static_cast<std::int32_t>(i);
 }
 
@@ -222,7 +229,7 @@ MyLevelData recordFromJson(const json& root) {
     };
     auto bools = [&](std::string_view name, std::vector<bool>& out) {
         readList(root, name, [&](const json& v, const std::string& where) {
-            if (!v.is_boolean()) invalid(where + ": expected true or false, found " + v.dump());
+            if (!v.is_boolean()) invalid(where + ": expected true or false, found " + shown(v));
             out.push_back(v.get<bool>());
         });
     };
@@ -237,7 +244,7 @@ MyLevelData recordFromJson(const json& root) {
         else if (v.is_string())
             d.arrayOfSortingLayerName.emplace_back(v.get<std::string>());
         else
-            invalid(where + ": expected a string or null, found " + v.dump());
+            invalid(where + ": expected a string or null, found " + shown(v));
     });
     bools(names[6], d.arrayOfIsAllowToDrag);
     bools(names[7], d.arrayOfActiveStatus);
@@ -246,7 +253,7 @@ MyLevelData recordFromJson(const json& root) {
     ints(names[10], d.arrayOfStateChangerObjectsUsed);
     readList(root, names[11], [&](const json& v, const std::string& where) {
         if (!v.is_object() || v.size() != 2 || !v.contains("childIndex") || !v.contains("parentIndex"))
-            invalid(where + ": expected {\"childIndex\": ..., \"parentIndex\": ...}, found " + v.dump());
+            invalid(where + ": expected {\"childIndex\": ..., \"parentIndex\": ...}, found " + shown(v));
         d.arrayOfStructure.push_back({readInt(v["childIndex"], where + ".childIndex"),
                                       readInt(v["parentIndex"], where + ".parentIndex")});
     });

@@ -221,6 +221,26 @@ std::string describeObject(const nrbf::Stream& s, const Object& o) {
     return "an object";
 }
 
+// Names a member or an element for error messages; the text is only built when one is needed,
+// which keeps large arrays cheap to read.
+struct Where {
+    Where(std::string_view base_) : base(base_) {}
+    Where(std::string_view base_, std::size_t index_, std::string_view member_ = {})
+        : base(base_), index(index_), member(member_) {}
+
+    std::string text() const {
+        std::string s(base);
+        if (index != kNone) s += "[" + std::to_string(index) + "]";
+        if (!member.empty()) s += "." + std::string(member);
+        return s;
+    }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::string_view base;
+    std::size_t index = kNone;
+    std::string_view member;
+};
+
 std::string describeSlot(const Slot& slot) {
     switch (slot.kind) {
         case Slot::Kind::Null: return "null";
@@ -349,22 +369,22 @@ private:
             reject(root.offset, "member " + quote(name) + " is declared as " + nrbf::describe(t) + ", expected " + expected);
     }
 
-    std::uint64_t primitive(const Slot& slot, PrimitiveType type, std::string_view what) {
+    std::uint64_t primitive(const Slot& slot, PrimitiveType type, const Where& what) {
         if (slot.kind != Slot::Kind::Primitive || slot.primitive != type)
-            reject(slot.offset, std::string(what) + " holds " + describeSlot(slot) + ", expected a primitive " +
+            reject(slot.offset, what.text() + " holds " + describeSlot(slot) + ", expected a primitive " +
                                     std::string(nrbf::toString(type)));
         return slot.value;
     }
 
     // Follows a slot to the object it names, refusing nulls, primitives and cycles.
-    std::size_t follow(const Slot& slot, std::string_view what) {
+    std::size_t follow(const Slot& slot, const Where& what) {
         if (slot.kind == Slot::Kind::Null)
-            reject(slot.offset, std::string(what) + " is null");
+            reject(slot.offset, what.text() + " is null");
         if (slot.kind == Slot::Kind::Primitive)
-            reject(slot.offset, std::string(what) + " holds " + describeSlot(slot) + ", not an object");
+            reject(slot.offset, what.text() + " holds " + describeSlot(slot) + ", not an object");
         std::size_t index = slot.kind == Slot::Kind::Reference ? s_.objectById.at(slot.referenceId()) : slot.objectIndex();
         if (state_[index] == kOpen)
-            reject(slot.offset, "reference cycle: " + std::string(what) + " refers to object " +
+            reject(slot.offset, "reference cycle: " + what.text() + " refers to object " +
                                     std::to_string(s_.objects[index].id) + ", which contains it");
         return index;
     }
@@ -443,11 +463,11 @@ private:
                 out.emplace_back();
                 continue;
             }
-            std::string element = std::string(what) + "[" + std::to_string(i) + "]";
+            const Where element(what, i);
             std::size_t target = follow(e, element);
             const Object& str = s_.objects[target];
             if (str.kind != Object::Kind::String)
-                reject(e.offset, element + " is " + describeObject(s_, str) + ", not a string");
+                reject(e.offset, element.text() + " is " + describeObject(s_, str) + ", not a string");
             spend(str.text.size(), e.offset);
             state_[target] = kDone;
             out.emplace_back(str.text);
@@ -470,14 +490,14 @@ private:
         out.reserve(o.slots.size());
         for (std::size_t i = 0; i < o.slots.size(); ++i) {
             const Slot& e = o.slots[i];
-            std::string element = std::string(what) + "[" + std::to_string(i) + "]";
+            const Where element(what, i);
             std::size_t target = follow(e, element);
             const Object& entry = s_.objects[target];
             if (entry.kind != Object::Kind::Class || s_.metadata[entry.metadata].name != kEntryClass)
-                reject(e.offset, element + " is " + describeObject(s_, entry) + ", not a serializationInfo record");
+                reject(e.offset, element.text() + " is " + describeObject(s_, entry) + ", not a serializationInfo record");
             const auto& meta = s_.metadata[entry.metadata];
             if (meta.system || s_.findLibrary(meta.libraryId)->name != library)
-                reject(entry.offset, element + " is a serializationInfo record of library " +
+                reject(entry.offset, element.text() + " is a serializationInfo record of library " +
                                          (meta.system ? std::string("(system)") : quote(s_.findLibrary(meta.libraryId)->name)) +
                                          ", but the array's is " + quote(library));
             state_[target] = kOpen;
@@ -486,12 +506,12 @@ private:
             for (std::size_t m = 0; m < meta.memberNames.size(); ++m) {
                 const std::string& name = meta.memberNames[m];
                 int field = name == "childIndex" ? 0 : name == "parentIndex" ? 1 : -1;
-                if (field < 0) reject(entry.offset, element + " has an unexpected member " + quote(name));
-                std::string member = element + "." + name;
+                if (field < 0) reject(entry.offset, element.text() + " has an unexpected member " + quote(name));
+                const Where member(what, i, name);
                 if (meta.hasMemberTypes) {
                     const MemberType& t = meta.memberTypes[m];
                     if (t.binaryType != BinaryType::Primitive || t.primitive != PrimitiveType::Int32)
-                        reject(entry.offset, "member " + quote(member) + " is declared as " + nrbf::describe(t) +
+                        reject(entry.offset, "member " + quote(member.text()) + " is declared as " + nrbf::describe(t) +
                                                  ", expected primitive Int32");
                 }
                 auto v = static_cast<std::int32_t>(
@@ -501,7 +521,7 @@ private:
             }
             for (int f = 0; f < 2; ++f)
                 if (!seen[f])
-                    reject(entry.offset, element + " has no member " + quote(f == 0 ? "childIndex" : "parentIndex"));
+                    reject(entry.offset, element.text() + " has no member " + quote(f == 0 ? "childIndex" : "parentIndex"));
             state_[target] = kDone;
             out.push_back(value);
         }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace playset::persistence {
 
@@ -636,11 +637,17 @@ private:
                 fail(countAt, "member count " + std::to_string(n) + " does not fit the " + std::to_string(left()) +
                                   " bytes left");
             meta.memberNames.reserve(static_cast<std::size_t>(n));
+            // A hash set rather than a scan of the names so far: a class of many short
+            // distinct names would otherwise cost time quadratic in the input.
+            std::unordered_set<std::string_view> seen;
+            seen.reserve(static_cast<std::size_t>(n));
             for (std::int32_t i = 0; i < n; ++i) {
                 std::size_t nameAt = pos_;
                 std::string name = lengthPrefixedString("a member name");
-                for (const auto& other : meta.memberNames)
-                    if (other == name) fail(nameAt, "member " + quote(name) + " of class " + quote(meta.name) + " is named twice");
+                // The view points into the input, which outlives this record.
+                std::string_view inInput(reinterpret_cast<const char*>(in_.data()) + (pos_ - name.size()), name.size());
+                if (!seen.insert(inInput).second)
+                    fail(nameAt, "member " + quote(name) + " of class " + quote(meta.name) + " is named twice");
                 meta.memberNames.push_back(std::move(name));
             }
             meta.hasMemberTypes = type == RecordType::ClassWithMembersAndTypes ||

@@ -1,0 +1,110 @@
+// Writing and reading a large scene's save: 10,000 tracked objects and 10,000 hierarchy
+// entries, in memory (encode / decode) and through the file (crash-safe write with its
+// flushes / read and decode). The "file_bytes" counter is the size of the stream.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/persistence/SaveFile.h"
+
+using namespace playset::persistence;
+
+namespace {
+
+constexpr std::int32_t kObjects = 10000;
+constexpr std::int32_t kEntries = 10000;
+
+MyLevelData bigRecord() {
+    MyLevelData d(kObjects, kEntries, 20, 20, 20);
+    const char* layers[] = {"Default", "Character_Layer", "Drag_Layer"};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kObjects); ++i) {
+        const float f = static_cast<float>(i);
+        d.arrayOfPositionsX[i] = f * 0.37f - 900.0f;
+        d.arrayOfPositionsY[i] = f * -0.11f + 3.0f;
+        d.arrayOfPositionsZ[i] = 0.0f;
+        d.arrayOfLocalScaleX[i] = (i % 2 == 0) ? 1.0f : -1.0f;
+        d.arrayOfBaseSortingOrder[i] = static_cast<std::int32_t>(i % 50);
+        d.arrayOfSortingLayerName[i] = layers[i % 3];
+        d.arrayOfIsAllowToDrag[i] = i % 5 != 0;
+        d.arrayOfActiveStatus[i] = i % 7 != 0;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kEntries); ++i)
+        d.arrayOfStructure[i] = {static_cast<std::int32_t>(i), static_cast<std::int32_t>(i / 4) - 1};
+    d.CameraX = 12.5f;
+    return d;
+}
+
+const MyLevelData& record() {
+    static const MyLevelData d = bigRecord();
+    return d;
+}
+
+std::filesystem::path benchDirectory() {
+    static const std::filesystem::path dir = [] {
+        std::string base = (std::filesystem::temp_directory_path() / "playset-bench-XXXXXX").string();
+        if (::mkdtemp(base.data()) == nullptr) std::abort();
+        return std::filesystem::path(base);
+    }();
+    return dir;
+}
+
+void BM_EncodeRecord(benchmark::State& state) {
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto bytes = toNrbf(record());
+        size = bytes.value().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_EncodeRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeRecord(benchmark::State& state) {
+    const auto bytes = toNrbf(record()).value();
+    for (auto _ : state) {
+        auto back = fromNrbf(bytes);
+        if (!back) state.SkipWithError(back.error().describe().c_str());
+        benchmark::DoNotOptimize(back);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveLevelFile(benchmark::State& state) {
+    const auto dir = benchDirectory();
+    for (auto _ : state) {
+        auto r = saveLevel(dir, "Bench Scene", record());
+        if (!r) state.SkipWithError(r.error().describe().c_str());
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(saveFilePath(dir, "Bench Scene")));
+}
+BENCHMARK(BM_SaveLevelFile)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLevelFile(benchmark::State& state) {
+    const auto dir = benchDirectory();
+    if (auto r = saveLevel(dir, "Bench Scene", record()); !r) {
+        state.SkipWithError(r.error().describe().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto r = loadLevel(dir, "Bench Scene");
+        if (!r || !r.value()) state.SkipWithError("the save did not load");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_LoadLevelFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(benchDirectory(), ec);
+    return 0;
+}

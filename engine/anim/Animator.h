@@ -64,8 +64,10 @@ struct AnimationClip {
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;  // ascending time
 
-    // Reads a clip; throws LoadError naming `file` and what was wrong.
-    static std::shared_ptr<const AnimationClip> fromJson(const json& j, const std::string& file, Assets& assets);
+    // Reads a clip; throws LoadError naming ctx.file, the key and what was wrong.
+    static std::shared_ptr<const AnimationClip> fromJson(const json& j, LoadContext& ctx);
+    // A clip file, relative to the content directory (or absolute). Cached. Throws LoadError.
+    static std::shared_ptr<const AnimationClip> load(const std::string& path, Engine& engine);
 };
 using AnimationClipRef = std::shared_ptr<const AnimationClip>;
 
@@ -77,9 +79,9 @@ struct AnimationController {
     const std::string& clipName(std::size_t i) const;
     AnimationClipRef clip(const std::string& name) const;
 
-    static std::shared_ptr<const AnimationController> fromJson(const json& j, const std::string& file, Assets& assets);
-    // Cached per file, relative to the content directory. Throws LoadError.
-    static std::shared_ptr<const AnimationController> load(const std::string& path, Assets& assets);
+    static std::shared_ptr<const AnimationController> fromJson(const json& j, LoadContext& ctx);
+    // A controller file, relative to the content directory (or absolute). Cached. Throws LoadError.
+    static std::shared_ptr<const AnimationController> load(const std::string& path, Engine& engine);
 };
 using AnimationControllerRef = std::shared_ptr<const AnimationController>;
 
@@ -115,12 +117,14 @@ private:
     void sample(const AnimationClip& clip, float t);
     void fireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
     void capturePose();
+    void restorePose();
     Node* resolve(const std::string& path) const;
 
     std::string state_;
     const AnimationClip* clip_ = nullptr;
     AnimationClipRef clipHold_;
     float stateTime_ = 0.0f;
+    unsigned serial_ = 0;  // bumps on every state entry, so events can tell a Play from inside them
     bool fresh_ = false;  // entered, nothing sampled yet: events at time 0 fire on the first step
     struct Pose;
     std::shared_ptr<Pose> initialPose_;

@@ -44,10 +44,13 @@ private:
     };
     float effectiveVolume() const { return mute ? 0.0f : volume; }
     void prune() const;
+    bool isPlayingMain() const;
     AudioDevice::Voice voice_ = 0;
     double startedAt_ = 0.0;
     bool playing_ = false;
     bool playedLoop_ = false;
+    bool begun_ = false;
+    double playingLength_ = 0.0;  // of the clip that Play started
     float appliedVolume_ = -1.0f;
     mutable std::vector<OneShot> oneShots_;
 };

@@ -46,7 +46,7 @@ public:
     // --- main ---
     float duration = 5.0f;
     bool looping = true;
-    bool playOnAwake = true;
+    bool playOnAwake = true;  // plays each time the emitter becomes active
     float startDelay = 0.0f;
     float startLifetimeMin = 1.0f, startLifetimeMax = 1.0f;
     float startSpeedMin = 5.0f, startSpeedMax = 5.0f;
@@ -87,7 +87,8 @@ public:
     Color tweenColor() const override { return startColor; }
     void setTweenColor(const Color& c) override { startColor = c; }
     bool wantsUpdate() const override { return true; }
-    void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
     // Advances the simulation by `dt` (update() does this with the frame time).
     void simulate(float dt);
@@ -95,6 +96,7 @@ public:
 
 private:
     void emitOne();
+    void fireBursts(float from, float to);
     Vec3 toWorld(const Vec3& p) const;
     std::vector<Particle> particles_;
     bool playing_ = false;

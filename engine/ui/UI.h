@@ -33,7 +33,11 @@ public:
     // Is a UI element selected (a pressed button stays selected until a press elsewhere)?
     bool hasSelection() const;
     Button* selected() const;
+    // The button holding the current press, if any.
+    Button* pressed() const;
     void clearSelection();
+    // Forgets a button that was pressed or selected (it was hidden or disabled).
+    void release(const Button* button);
 
     // Tests and automation: clicks a button as a full press and release over it would
     // (nothing happens when it is not interactable or not active).

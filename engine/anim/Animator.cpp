@@ -1,0 +1,547 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/ui/MethodCall.h"
+#include "engine/ui/UIElements.h"
+
+namespace playset {
+
+// ---------------------------------------------------------------------------------------------
+// Content
+
+namespace {
+
+constexpr std::pair<AnimatedProperty, const char*> kProperties[] = {
+    {AnimatedProperty::LocalPosition, "localPosition"}, {AnimatedProperty::LocalRotation, "localRotation"},
+    {AnimatedProperty::LocalScale, "localScale"},       {AnimatedProperty::Color, "color"},
+    {AnimatedProperty::Sprite, "sprite"},               {AnimatedProperty::Active, "active"}};
+
+// Restores the context's location label when a nested read ends.
+struct FieldScope {
+    LoadContext& ctx;
+    std::string saved;
+    FieldScope(LoadContext& c, const std::string& name) : ctx(c), saved(c.fieldName) {
+        ctx.fieldName = saved.empty() ? name : saved + "." + name;
+    }
+    ~FieldScope() { ctx.fieldName = saved; }
+};
+
+void checkKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || it.key() == a;
+        if (!ok) {
+            FieldScope s(ctx, it.key());
+            ctx.fail("unknown key");
+        }
+    }
+}
+
+float readTime(const json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a time in seconds, got " + codec::typeName(j));
+    const float t = j.get<float>();
+    if (!(t >= 0.0f) || !std::isfinite(t)) ctx.fail("a time must be zero or more");
+    return t;
+}
+
+AnimationKey readKey(const json& j, AnimatedProperty prop, LoadContext& ctx) {
+    if (!j.is_object()) ctx.fail("expected a key {\"time\", \"value\"}, got " + codec::typeName(j));
+    checkKeys(j, {"time", "value"}, ctx);
+    AnimationKey k;
+    {
+        FieldScope s(ctx, "time");
+        if (!j.contains("time")) ctx.fail("missing");
+        k.time = readTime(j["time"], ctx);
+    }
+    FieldScope s(ctx, "value");
+    if (!j.contains("value")) ctx.fail("missing");
+    const json& v = j["value"];
+    switch (prop) {
+        case AnimatedProperty::LocalPosition:
+        case AnimatedProperty::LocalRotation:
+            codec::loadFloats(v, &k.value[0], 3, 2, ctx);
+            break;
+        case AnimatedProperty::LocalScale:
+            if (v.is_number()) k.value = Vec4(Vec3(v.get<float>()), 0.0f);
+            else codec::loadFloats(v, &k.value[0], 3, 2, ctx);
+            if (!v.is_number() && v.size() == 2) k.value.z = 1.0f;
+            break;
+        case AnimatedProperty::Color:
+            codec::loadFloats(v, &k.value[0], 4, 3, ctx);
+            break;
+        case AnimatedProperty::Sprite:
+            if (v.is_null()) break;
+            if (!v.is_string()) ctx.fail("expected a sprite path, got " + codec::typeName(v));
+            try {
+                k.sprite = ctx.engine.assets().sprite(v.get<std::string>());
+            } catch (const std::exception& e) {
+                ctx.fail(e.what());
+            }
+            break;
+        case AnimatedProperty::Active:
+            if (!v.is_boolean()) ctx.fail("expected a bool, got " + codec::typeName(v));
+            k.value.x = v.get<bool>() ? 1.0f : 0.0f;
+            break;
+    }
+    return k;
+}
+
+AnimationTrack readTrack(const json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.fail("expected a track object, got " + codec::typeName(j));
+    checkKeys(j, {"path", "property", "keys"}, ctx);
+    AnimationTrack t;
+    if (j.contains("path")) {
+        FieldScope s(ctx, "path");
+        if (!j["path"].is_string()) ctx.fail("expected a node path below the animator, got " + codec::typeName(j["path"]));
+        t.path = j["path"].get<std::string>();
+        if (!t.path.empty() && t.path[0] == '/') ctx.fail("a track path is relative to the animator's node");
+    }
+    {
+        FieldScope s(ctx, "property");
+        if (!j.contains("property") || !j["property"].is_string()) ctx.fail("missing or not a name");
+        const std::string p = j["property"].get<std::string>();
+        bool found = false;
+        for (auto& [value, name] : kProperties)
+            if (p == name) t.property = value, found = true;
+        if (!found)
+            ctx.fail("unknown property \"" + p + "\" (localPosition, localRotation, localScale, color, sprite, active)");
+    }
+    FieldScope s(ctx, "keys");
+    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) ctx.fail("a track needs at least one key");
+    for (std::size_t i = 0; i < j["keys"].size(); ++i) {
+        FieldScope e(ctx, "[" + std::to_string(i) + "]");
+        t.keys.push_back(readKey(j["keys"][i], t.property, ctx));
+    }
+    std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return t;
+}
+
+AnimationEvent readEvent(const json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.fail("expected an event object, got " + codec::typeName(j));
+    checkKeys(j, {"time", "function", "arg"}, ctx);
+    AnimationEvent e;
+    {
+        FieldScope s(ctx, "time");
+        if (!j.contains("time")) ctx.fail("missing");
+        e.time = readTime(j["time"], ctx);
+    }
+    {
+        FieldScope s(ctx, "function");
+        if (!j.contains("function") || !j["function"].is_string() || j["function"].get<std::string>().empty())
+            ctx.fail("an event needs the name of the member it calls");
+        e.function = j["function"].get<std::string>();
+    }
+    FieldScope s(ctx, "arg");
+    e.arg = codec::loadMethodArg(j.value("arg", json()), ctx);
+    return e;
+}
+
+std::string absoluteKey(const std::string& path, Engine& engine) {
+    std::filesystem::path p(path);
+    if (!p.is_absolute()) p = engine.assets().contentDir() / p;
+    return p.lexically_normal().string();
+}
+
+json readJsonFile(const std::string& path, Engine& engine) {
+    const std::string abs = absoluteKey(path, engine);
+    std::string text;
+    try {
+        text = readFileBytes(abs);
+    } catch (const std::exception& e) {
+        throw LoadError(path, "", "", std::string("cannot read the file: ") + e.what());
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw LoadError(path, "", "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+// Animation files never change while the game runs: each is read once per content directory.
+template <class T>
+std::map<std::string, std::shared_ptr<const T>>& cache() {
+    static std::map<std::string, std::shared_ptr<const T>> c;
+    return c;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.fail("expected a clip object, got " + codec::typeName(j));
+    checkKeys(j, {"name", "loop", "length", "tracks", "events"}, ctx);
+    auto clip = std::make_shared<AnimationClip>();
+    {
+        FieldScope s(ctx, "name");
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+            ctx.fail("a clip needs a name (it is the state's name)");
+        clip->name = j["name"].get<std::string>();
+    }
+    if (j.contains("loop")) {
+        FieldScope s(ctx, "loop");
+        if (!j["loop"].is_boolean()) ctx.fail("expected a bool, got " + codec::typeName(j["loop"]));
+        clip->loop = j["loop"].get<bool>();
+    }
+    if (j.contains("tracks")) {
+        FieldScope s(ctx, "tracks");
+        if (!j["tracks"].is_array()) ctx.fail("expected an array, got " + codec::typeName(j["tracks"]));
+        for (std::size_t i = 0; i < j["tracks"].size(); ++i) {
+            FieldScope e(ctx, "[" + std::to_string(i) + "]");
+            clip->tracks.push_back(readTrack(j["tracks"][i], ctx));
+        }
+    }
+    if (j.contains("events")) {
+        FieldScope s(ctx, "events");
+        if (!j["events"].is_array()) ctx.fail("expected an array, got " + codec::typeName(j["events"]));
+        for (std::size_t i = 0; i < j["events"].size(); ++i) {
+            FieldScope e(ctx, "[" + std::to_string(i) + "]");
+            clip->events.push_back(readEvent(j["events"][i], ctx));
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    }
+    float last = 0.0f;
+    for (auto& t : clip->tracks) last = std::max(last, t.keys.back().time);
+    for (auto& e : clip->events) last = std::max(last, e.time);
+    clip->length = last;
+    if (j.contains("length")) {
+        FieldScope s(ctx, "length");
+        clip->length = readTime(j["length"], ctx);
+    }
+    clip->source = ctx.file + "#" + clip->name;
+    return clip;
+}
+
+std::shared_ptr<const AnimationClip> AnimationClip::load(const std::string& path, Engine& engine) {
+    const std::string key = absoluteKey(path, engine);
+    auto& c = cache<AnimationClip>();
+    if (auto it = c.find(key); it != c.end()) return it->second;
+    const json j = readJsonFile(path, engine);
+    LoadContext ctx(engine, path);
+    auto clip = fromJson(j, ctx);
+    auto owned = std::make_shared<AnimationClip>(*clip);
+    owned->source = path;
+    c[key] = owned;
+    return owned;
+}
+
+const std::string& AnimationController::clipName(std::size_t i) const {
+    static const std::string none;
+    return i < clips.size() && clips[i] ? clips[i]->name : none;
+}
+
+AnimationClipRef AnimationController::clip(const std::string& name) const {
+    for (auto& c : clips)
+        if (c && c->name == name) return c;
+    return nullptr;
+}
+
+std::shared_ptr<const AnimationController> AnimationController::fromJson(const json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.fail("expected a controller {\"clips\": [...]}, got " + codec::typeName(j));
+    checkKeys(j, {"clips"}, ctx);
+    auto ctl = std::make_shared<AnimationController>();
+    FieldScope s(ctx, "clips");
+    if (!j.contains("clips") || !j["clips"].is_array() || j["clips"].empty())
+        ctx.fail("a controller lists at least one clip");
+    for (std::size_t i = 0; i < j["clips"].size(); ++i) {
+        FieldScope e(ctx, "[" + std::to_string(i) + "]");
+        const json& c = j["clips"][i];
+        AnimationClipRef clip;
+        if (c.is_string()) {
+            try {
+                clip = AnimationClip::load(c.get<std::string>(), ctx.engine);
+            } catch (const LoadError& err) {
+                ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+            }
+        } else {
+            clip = AnimationClip::fromJson(c, ctx);
+        }
+        if (ctl->clip(clip->name)) ctx.fail("a second clip named \"" + clip->name + "\"");
+        ctl->clips.push_back(std::move(clip));
+    }
+    return ctl;
+}
+
+std::shared_ptr<const AnimationController> AnimationController::load(const std::string& path, Engine& engine) {
+    const std::string key = absoluteKey(path, engine);
+    auto& c = cache<AnimationController>();
+    if (auto it = c.find(key); it != c.end()) return it->second;
+    const json j = readJsonFile(path, engine);
+    LoadContext ctx(engine, path);
+    auto loaded = fromJson(j, ctx);
+    auto owned = std::make_shared<AnimationController>(*loaded);
+    owned->path = path;
+    c[key] = owned;
+    return owned;
+}
+
+void FieldCodec<AnimationControllerRef>::load(const json& j, AnimationControllerRef& v, LoadContext& ctx) {
+    v.reset();
+    if (j.is_null()) return;
+    if (j.is_string()) {
+        try {
+            v = AnimationController::load(j.get<std::string>(), ctx.engine);
+        } catch (const LoadError& err) {
+            ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+        }
+        return;
+    }
+    if (!j.is_object()) ctx.fail("expected a controller file or an inline controller, got " + codec::typeName(j));
+    auto ctl = std::make_shared<AnimationController>(*AnimationController::fromJson(j, ctx));
+    ctl->inlineSource = j;
+    v = std::move(ctl);
+}
+
+void FieldCodec<AnimationClipRef>::load(const json& j, AnimationClipRef& v, LoadContext& ctx) {
+    v.reset();
+    if (j.is_null()) return;
+    if (j.is_object()) {
+        v = AnimationClip::fromJson(j, ctx);
+        return;
+    }
+    if (!j.is_string()) ctx.fail("expected a clip file, \"CONTROLLER#clip\" or an inline clip, got " + codec::typeName(j));
+    const std::string s = j.get<std::string>();
+    try {
+        if (auto hash = s.find('#'); hash != std::string::npos) {
+            auto ctl = AnimationController::load(s.substr(0, hash), ctx.engine);
+            v = ctl->clip(s.substr(hash + 1));
+            if (!v) ctx.fail("the controller " + s.substr(0, hash) + " has no clip \"" + s.substr(hash + 1) + "\"");
+        } else {
+            v = AnimationClip::load(s, ctx.engine);
+        }
+    } catch (const LoadError& err) {
+        if (err.file == ctx.file) throw;
+        ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback
+
+struct Animator::Pose {
+    struct Entry {
+        Ref<Node> node;
+        Vec3 position, scale;
+        Quat rotation;
+        bool active;
+        SpriteRef rendererSprite, imageSprite;
+        std::vector<std::pair<Ref<Component>, Color>> colors;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+
+const std::vector<AnimationClipRef>& noClips() {
+    static const std::vector<AnimationClipRef> none;
+    return none;
+}
+
+// Value of a track at time t: linear between keys, held before the first and after the last.
+Vec4 sampleNumeric(const AnimationTrack& t, float time) {
+    const auto& k = t.keys;
+    if (time <= k.front().time) return k.front().value;
+    if (time >= k.back().time) return k.back().value;
+    auto after = std::upper_bound(k.begin(), k.end(), time, [](float x, const AnimationKey& key) { return x < key.time; });
+    auto before = after - 1;
+    const float span = after->time - before->time;
+    const float u = span > 0.0f ? (time - before->time) / span : 1.0f;
+    return glm::mix(before->value, after->value, u);
+}
+
+// Stepped properties take the last key at or before t (the first key before it starts).
+const AnimationKey& sampleStep(const AnimationTrack& t, float time) {
+    const auto& k = t.keys;
+    auto after = std::upper_bound(k.begin(), k.end(), time, [](float x, const AnimationKey& key) { return x < key.time; });
+    return after == k.begin() ? k.front() : *(after - 1);
+}
+
+}  // namespace
+
+const std::vector<AnimationClipRef>& Animator::clips() const {
+    return runtimeAnimatorController ? runtimeAnimatorController->clips : noClips();
+}
+
+std::vector<std::string> Animator::clipNames() const {
+    std::vector<std::string> out;
+    for (auto& c : clips()) out.push_back(c->name);
+    return out;
+}
+
+bool Animator::hasState(const std::string& name) const {
+    for (auto& c : clips())
+        if (c->name == name) return true;
+    return false;
+}
+
+Node* Animator::resolve(const std::string& path) const {
+    if (path.empty() || path == ".") return node();
+    return node()->find(path);
+}
+
+void Animator::enter(const AnimationClip* clip) {
+    clip_ = clip;
+    state_ = clip ? clip->name : std::string();
+    stateTime_ = 0.0f;
+    fresh_ = true;
+    ++serial_;
+}
+
+void Animator::Play(const std::string& stateName) {
+    for (auto& c : clips())
+        if (c->name == stateName) {
+            clipHold_ = c;
+            enter(c.get());
+            return;
+        }
+    engine().log().warning("Animator on " + node()->path() + ": no state \"" + stateName + "\"");
+}
+
+bool Animator::isStateFinished() const { return clip_ && !clip_->loop && stateTime_ >= clip_->length; }
+
+void Animator::capturePose() {
+    auto pose = std::make_shared<Pose>();
+    auto remember = [&](Node* n) {
+        for (auto& e : pose->entries)
+            if (e.node.get() == n) return;
+        Pose::Entry e{Ref<Node>(n), n->localPosition(), n->localScale(), n->localRotation(), n->activeSelf(), nullptr, nullptr, {}};
+        if (auto* sr = n->getComponent<SpriteRenderer>()) e.rendererSprite = sr->sprite;
+        if (auto* im = n->getComponent<Image>()) e.imageSprite = im->sprite;
+        for (auto& c : n->components())
+            if (auto* ct = dynamic_cast<ColorTarget*>(c.get())) e.colors.emplace_back(Ref<Component>(c.get()), ct->tweenColor());
+        pose->entries.push_back(std::move(e));
+    };
+    for (auto& clip : clips())
+        for (auto& t : clip->tracks)
+            if (Node* n = resolve(t.path)) remember(n);
+    initialPose_ = std::move(pose);
+}
+
+void Animator::restorePose() {
+    if (!initialPose_) return;
+    for (auto& e : initialPose_->entries) {
+        Node* n = e.node.get();
+        if (!n) continue;
+        n->setLocalPosition(e.position);
+        n->setLocalRotation(e.rotation);
+        n->setLocalScale(e.scale);
+        if (auto* sr = n->getComponent<SpriteRenderer>()) sr->sprite = e.rendererSprite;
+        if (auto* im = n->getComponent<Image>()) im->sprite = e.imageSprite;
+        for (auto& [ref, color] : e.colors)
+            if (auto* ct = dynamic_cast<ColorTarget*>(ref.get())) ct->setTweenColor(color);
+        if (n->activeSelf() != e.active) n->setActive(e.active);
+    }
+}
+
+void Animator::Rebind() {
+    restorePose();
+    const auto& all = clips();
+    clipHold_ = all.empty() ? nullptr : all.front();
+    enter(clipHold_.get());
+}
+
+void Animator::awake() { capturePose(); }
+
+void Animator::start() {
+    // A state played before the first frame (by another behaviour's start) wins over the default.
+    if (!clip_ && !clips().empty()) {
+        clipHold_ = clips().front();
+        enter(clipHold_.get());
+    }
+}
+
+void Animator::update() { advance(engine().time().deltaTime() * speed); }
+
+void Animator::fireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
+    const unsigned serial = serial_;
+    const std::string who = "Animation event of \"" + clip.name + "\" on " + node()->path();
+    for (auto& e : clip.events) {
+        if (e.time < from || e.time > to || (e.time == from && !includeFrom)) continue;
+        callMethod(*node(), e.function, e.arg, who);
+        if (serial_ != serial || isDestroyed()) return;  // the event played another state
+    }
+}
+
+void Animator::advance(float dt) {
+    if (!clip_ && !clips().empty()) {
+        clipHold_ = clips().front();
+        enter(clipHold_.get());
+    }
+    const AnimationClip* clip = clip_;
+    if (!clip) return;
+    const AnimationClipRef keep = clipHold_;  // an event may switch the controller's state
+    const unsigned serial = serial_;
+    float from = stateTime_;
+    float to = from + std::max(0.0f, dt);
+    bool includeFrom = fresh_;
+    fresh_ = false;
+    if (clip->loop && clip->length > 0.0f) {
+        // Each pass over the end fires the rest of the cycle, then starts over at 0.
+        for (int guard = 0; to > clip->length && guard < 1000; ++guard) {
+            fireEvents(*clip, from, clip->length, includeFrom);
+            if (serial_ != serial) return;
+            from = 0.0f;
+            to -= clip->length;
+            includeFrom = true;
+        }
+        to = std::min(to, clip->length);
+    } else {
+        to = std::min(to, clip->length);
+        if (from >= clip->length && !includeFrom) {
+            sample(*clip, clip->length);  // finished: hold the last pose
+            return;
+        }
+    }
+    fireEvents(*clip, from, to, includeFrom);
+    if (serial_ != serial) return;
+    stateTime_ = to;
+    sample(*clip, to);
+}
+
+void Animator::sample(const AnimationClip& clip, float t) {
+    for (auto& track : clip.tracks) {
+        Node* n = resolve(track.path);
+        if (!n) continue;
+        switch (track.property) {
+            case AnimatedProperty::LocalPosition:
+                n->setLocalPosition(Vec3(sampleNumeric(track, t)));
+                break;
+            case AnimatedProperty::LocalRotation:
+                n->setLocalEulerAngles(Vec3(sampleNumeric(track, t)));
+                break;
+            case AnimatedProperty::LocalScale:
+                n->setLocalScale(Vec3(sampleNumeric(track, t)));
+                break;
+            case AnimatedProperty::Color: {
+                const Color c = sampleNumeric(track, t);
+                for (auto& comp : n->components())
+                    if (auto* ct = dynamic_cast<ColorTarget*>(comp.get())) ct->setTweenColor(c);
+                break;
+            }
+            case AnimatedProperty::Sprite: {
+                const SpriteRef& s = sampleStep(track, t).sprite;
+                if (auto* sr = n->getComponent<SpriteRenderer>()) sr->sprite = s;
+                if (auto* im = n->getComponent<Image>()) im->sprite = s;
+                break;
+            }
+            case AnimatedProperty::Active: {
+                const bool on = sampleStep(track, t).value.x > 0.5f;
+                if (n->activeSelf() != on) n->setActive(on);
+                break;
+            }
+        }
+    }
+}
+
+void Animator::describe(Fields<Animator>& f) {
+    f.field("runtimeAnimatorController", &Animator::runtimeAnimatorController);
+    f.field("speed", &Animator::speed);
+    f.method("Play", &Animator::Play);
+    f.method("Rebind", &Animator::Rebind);
+}
+
+PLAYSET_COMPONENT(Animator)
+
+}  // namespace playset

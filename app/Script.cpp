@@ -756,7 +756,9 @@ bool Player::perform(const Command& c) {
                 fail(c, 3, "expected " + c.field + " = " + c.valueText + ", found no such field: " + why);
                 return false;
             }
-            if (!matches(c, found)) fail(c, 3, "expected " + c.valueText + ", found " + dumpInline(found));
+            if (!matches(c, found))
+                fail(c, 3, "expected " + (c.valueQuoted ? dumpInline(c.valueText) : c.valueText) + ", found " +
+                               dumpInline(found));
             return false;
         }
         case Op::ExpectLog:

@@ -1,5 +1,6 @@
 #include "game/persistence/SaveFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,15 @@ void removeLeftoverTemps(const fs::path& file) {
     const std::string prefix = tempPrefix(file);
     for (fs::directory_iterator it(directoryOf(file), ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+        // mkostemp's six letters and digits: a save file always ends in ".dat", so no scene's
+        // own save can match, whatever its name.
+        auto isTempTail = [](std::string_view tail) {
+            for (char c : tail)
+                if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+            return true;
+        };
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            isTempTail(std::string_view(name).substr(prefix.size()))) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }

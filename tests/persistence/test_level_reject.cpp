@@ -322,6 +322,16 @@ std::vector<Case> cases() {
         b.insert(b.begin() + static_cast<std::ptrdiff_t>(at) + 1, {0xFF, 0xFF, 0xFF, 0x0F});
         return b;
     }(), "exceeds 31 bits");
+    add("OneStringReferencedTooOften", [&] {
+        // 100 KB of text shared by 2000 elements would decode to 200 MB of copies.
+        Tweaks t;
+        t.array = arrayOf(8, [](Writer& w) {
+            w.arraySingleString(8, 2000);
+            w.objectString(15, std::string(100000, 'x'));
+            for (int i = 1; i < 2000; ++i) w.memberReference(15);
+        });
+        return build(t);
+    }(), "shared objects would be copied into more memory than the input could describe");
     add("NullRunPastArrayEnd", [&] {
         Tweaks t;
         t.array = arrayOf(8, [](Writer& w) {

@@ -86,7 +86,10 @@ TEST(SaveFileName, IsTheSceneNameWithDat) {
 
 TEST_F(SaveFileTest, HostileSceneNamesStayInTheDataDirectory) {
     const std::string names[] = {"..",          "../outside", "../../outside", "/tmp/outside", "a/../../outside",
-                                 "..\\outside", "sub/dir",    ".",             "",             std::string("x\0y", 3)};
+                                 "..\\outside", "sub/dir",    ".",             "",             std::string("x\0y", 3),
+                                 // a save whose name looks like a leftover temporary file of
+                                 // "Farm.dat" survives the clean-up after saving "Farm"
+                                 ".Farm.dat.tmp-ab", "Farm"};
     std::set<std::string> expected;
     for (const auto& name : names) {
         fs::path p = saveFilePath(dir_, name);

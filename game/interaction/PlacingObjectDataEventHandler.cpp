@@ -1,0 +1,7 @@
+#include "game/interaction/PlacingObjectDataEventHandler.h"
+
+namespace playset {
+
+PLAYSET_COMPONENT(PlacingObjectDataEventHandler)
+
+}  // namespace playset

@@ -194,6 +194,17 @@ void Recorder::sceneLoaded(int buildIndex) {
     line("load-scene " + std::to_string(buildIndex));
 }
 
+void Recorder::clicked(const std::string& nodePath) {
+    if (finished_) return;
+    flushFrames();
+    std::string quoted = "@\"";
+    for (char ch : nodePath) {
+        if (ch == '"' || ch == '\\') quoted += '\\';
+        quoted += ch;
+    }
+    line("click " + quoted + "\"");
+}
+
 void Recorder::finish() {
     if (finished_) return;
     flushFrames();

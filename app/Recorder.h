@@ -30,6 +30,8 @@ public:
     void afterFrame(Engine& engine, float delta);
     // A scene load from outside the game (a script's load-scene); the game's own loads replay by themselves.
     void sceneLoaded(int buildIndex);
+    // A UI button clicked by a script rather than through the pointer.
+    void clicked(const std::string& nodePath);
     // Writes the frames still counted. Lines are flushed as they are written, so a crash loses
     // at most the last few frames of the count.
     void finish();

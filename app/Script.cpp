@@ -9,6 +9,7 @@
 #include "app/Session.h"
 #include "backend/Screenshot.h"
 #include "engine/Engine.h"
+#include "engine/ui/UIElements.h"
 
 namespace playset::script {
 
@@ -735,9 +736,23 @@ bool Player::perform(const Command& c) {
             ++step_;
             return true;
         }
-        case Op::Click:
-            fail(c, 1, "click: UI buttons are not in this build yet");
+        case Op::Click: {
+            // The button's own click, as a press and release over it gives; a button that is
+            // hidden or not interactable ignores it, as it ignores a finger.
+            std::string why;
+            Node* n = findNode(engine, c.path, why);
+            if (!n) {
+                fail(c, 3, why);
+                return false;
+            }
+            Button* b = n->getComponent<Button>();
+            if (!b) {
+                fail(c, 3, "expected a Button on " + n->path() + ", found none");
+                return false;
+            }
+            session_.click(*b);
             return false;
+        }
         case Op::KeyBack: in.backKey(); return false;
         case Op::Dump: {
             std::string why;

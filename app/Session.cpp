@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Recorder.h"
+#include "engine/ui/UIElements.h"
 
 namespace playset {
 
@@ -85,6 +86,11 @@ bool Session::loadScene(int buildIndex, std::string& error) {
     }
     if (recorder_) recorder_->sceneLoaded(buildIndex);
     return true;
+}
+
+void Session::click(Button& button) {
+    if (recorder_) recorder_->clicked(button.node()->path());
+    engine_->ui().click(button);
 }
 
 bool Session::quitRequested() const {

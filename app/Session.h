@@ -34,6 +34,8 @@ public:
     // Opens a scene now, between frames (a script's load-scene); false with the reason.
     bool loadScene(int buildIndex, std::string& error);
     bool quitRequested() const;
+    // Clicks a UI button from outside the pointer (a script's click), so a recording keeps it.
+    void click(Button& button);
 
     // The build index a run starts on: --scene, else 0 when the build list has it, else the first.
     static int startingScene(const Project& project, const Options& options);

@@ -19,6 +19,7 @@
 #include "app/Script.h"
 #include "app/Session.h"
 #include "engine/Engine.h"
+#include "engine/ui/UIElements.h"
 #include "support/World.h"
 
 extern char** environ;
@@ -114,6 +115,15 @@ public:
     }
 };
 PLAYSET_COMPONENT(AutoKeeper)
+
+// Counts the clicks of the button on its node.
+class AutoClickCounter : public Behaviour {
+public:
+    int clicks = 0;
+    void start() override { getComponent<Button>()->addListener([this] { ++clicks; }); }
+    static void describe(Fields<AutoClickCounter>& f) { f.field("clicks", &AutoClickCounter::clicks); }
+};
+PLAYSET_COMPONENT(AutoClickCounter)
 
 namespace {
 
@@ -433,6 +443,24 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
     EXPECT_NE(r.err.find("expected a collider on /Toys/Toy, found none"), std::string::npos) << r.err;
 }
 
+TEST(AutomationRun, ClickGoesToTheButtonAsItsOwnClick) {
+    Sandbox box;
+    writeText(box.work() / "c.txt",
+              "frames 1\n"
+              "click @PlayBtn\n"
+              "click @/Canvas/PlayBtn\n"
+              "click @DeadBtn\n"
+              "expect @PlayBtn AutoClickCounter.clicks 2\n"
+              "expect @DeadBtn AutoClickCounter.clicks 0   # not interactable: no click, as for a finger\n");
+    Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "c.txt"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    writeText(box.work() / "d.txt", "click @Toy\n");
+    r = runHere(box, with(box.base(), {"--scene", "1", "--script", "d.txt"}));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("expected a Button on /Toys/Toy, found none"), std::string::npos) << r.err;
+}
+
 TEST(AutomationRun, ExpectReadsFieldsAsTheDumpWritesThem) {
     Sandbox box;
     struct Case {
@@ -571,6 +599,7 @@ TEST(AutomationRecord, ReplayOfAScriptedRunGivesTheSameDump) {
               "mouse up\n"
               "key back\n"
               "press @Button\n"
+              "click @PlayBtn\n"
               "frames 3\n"
               "dump live.json\n");
     Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "play.txt", "--record", "rec.txt"}));
@@ -578,6 +607,7 @@ TEST(AutomationRecord, ReplayOfAScriptedRunGivesTheSameDump) {
     const std::string rec = readText(box.work() / "rec.txt");
     EXPECT_NE(rec.find("seed 11\nscene 1\nscreen 1200 800\n"), std::string::npos) << rec;
     EXPECT_EQ(rec.find("# note"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("click @\"/Canvas/PlayBtn\"\n"), std::string::npos) << rec;
 
     // Replayed without --seed or --scene: the recording carries them.
     writeText(box.work() / "replay.txt", rec + "dump replayed.json\n");

@@ -577,6 +577,20 @@ TEST(AutomationRun, ScriptFilesStayBelowTheWorkingDirectory) {
     EXPECT_NE(r.err.find("g.txt:1: dump nowhere/state.json: cannot write the dump"), std::string::npos) << r.err;
 }
 
+TEST(AutomationRun, ScreenshotsFromTheScriptAndAtTheEnd) {
+    Sandbox box;
+    writeText(box.work() / "s.txt", "frames 2\nscreenshot mid.png\nframes 1\n");
+    Outcome r = runHere(box, with(box.base(), {"--script", "s.txt", "--screenshot", (box.root / "end.png").string()}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const fs::path& p : {box.work() / "mid.png", box.root / "end.png"})
+        EXPECT_EQ(readText(p).substr(0, 8), "\x89PNG\r\n\x1a\n") << p;
+
+    writeText(box.work() / "t.txt", "screenshot missing/mid.png\n");
+    r = runHere(box, with(box.base(), {"--script", "t.txt"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("t.txt:1: screenshot missing/mid.png: "), std::string::npos) << r.err;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Record and replay.
 

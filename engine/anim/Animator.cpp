@@ -25,7 +25,7 @@ struct FieldScope {
     LoadContext& ctx;
     std::string saved;
     FieldScope(LoadContext& c, const std::string& name) : ctx(c), saved(c.fieldName) {
-        ctx.fieldName = saved.empty() ? name : saved + "." + name;
+        ctx.fieldName = saved.empty() || name[0] == '[' ? saved + name : saved + "." + name;
     }
     ~FieldScope() { ctx.fieldName = saved; }
 };

@@ -1,13 +1,135 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
 #include "app/Runners.h"
+#include "app/Session.h"
+#include "backend/Draw.h"
+#include "backend/Screenshot.h"
+#include "backend/SdlAudio.h"
+#include "backend/SdlInput.h"
+#include "backend/SdlPlatform.h"
+#include "backend/Window.h"
 
 namespace playset {
 
-// Until the window exists, playing runs the headless loop.
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A stall (a window drag, a breakpoint, a slow disk) must not throw objects through a tween.
+constexpr double kMaxDelta = 0.1;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void logProblems(Engine& engine, const std::vector<std::string>& lines) {
+    for (const auto& l : lines) engine.log().warning(l);
+}
+}  // namespace
+
 int runDesktop(const Options& options) {
+    const auto started = Clock::now();
+    backend::setDesktopHints();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "playset: no display to open a window on (" << SDL_GetError()
+                  << "); use --headless to run without one\n";
+        return 1;
+    }
+    struct SdlQuit {
+        ~SdlQuit() { SDL_Quit(); }
+    } sdlQuit;
+
+    std::string error;
+    auto window = backend::Window::open({options.width, options.height, options.fullscreen, "Playset"}, &error);
+    if (!window) {
+        std::cerr << "playset: " << error << "; use --headless to run without a display\n";
+        return 1;
+    }
+    const double windowAt = secondsSince(started);
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    window->windowSize(ww, wh);
+    window->pixelSize(pw, ph);
+
     Options o = options;
-    o.headless = true;
-    if (!o.seconds && !o.frames) o.seconds = 5.0;
-    return runHeadless(o);
+    o.width = pw;
+    o.height = ph;
+    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(PLAYSET_CONTENT_DIR)
+                                                                : std::filesystem::path(o.contentDir);
+    auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds");
+    auto platform = std::make_shared<backend::SdlPlatform>();
+    Session session(o, std::cout, std::cerr, platform, audio);
+    if (!session.ok()) return session.exitCode();
+    Engine& engine = session.engine();
+    const double sceneAt = secondsSince(started);
+    engine.log().info(audio->status());
+    engine.log().info("Window " + std::to_string(ww) + "x" + std::to_string(wh) + " (" + std::to_string(pw) + "x" +
+                      std::to_string(ph) + " pixels), renderer " + window->rendererName() +
+                      (window->vsync() ? ", vsync" : ", no vsync"));
+
+    backend::Drawer drawer(window->renderer(), engine.assets().contentDir());
+    backend::InputTranslator input;
+    input.setWindowSize(ww, wh, pw, ph);
+
+    const long long frameLimit = o.frames ? *o.frames : -1;
+    const double timeLimit = o.seconds ? *o.seconds : -1.0;
+    double played = 0.0;
+    long long frames = 0;
+    auto last = Clock::now();
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        bool resized = false;
+        while (SDL_PollEvent(&e)) {
+            const auto r = input.handle(e, engine.inputDevice());
+            running = running && !r.quit;
+            resized = resized || r.resized;
+        }
+        if (!running) break;
+        if (resized) {
+            window->windowSize(ww, wh);
+            window->pixelSize(pw, ph);
+            input.setWindowSize(ww, wh, pw, ph);
+            engine.screen() = ScreenSize{pw, ph};
+        }
+        const auto now = Clock::now();
+        double delta = frames == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        last = now;
+        delta = std::clamp(delta, 0.0, kMaxDelta);
+        session.step(static_cast<float>(delta));
+        input.frameDone();
+        played += delta;
+        ++frames;
+
+        drawer.draw(engine);
+        SDL_RenderPresent(window->renderer());
+        if (frames == 1) {
+            auto ms = [](double s) { return std::to_string(static_cast<int>(s * 1000.0 + 0.5)); };
+            const double drawn = secondsSince(started);
+            engine.log().info("First frame drawn " + ms(drawn) + " ms after start (window " + ms(windowAt) +
+                              " ms, scene and sound " + ms(sceneAt - windowAt) + " ms, first frame " +
+                              ms(drawn - sceneAt) + " ms)");
+        }
+        logProblems(engine, drawer.takeProblems());
+        logProblems(engine, audio->takeProblems());
+
+        if (session.quitRequested()) running = false;
+        if (frameLimit >= 0 && frames >= frameLimit) running = false;
+        if (timeLimit >= 0 && played >= timeLimit - 1e-9) running = false;
+        if (!window->vsync()) {
+            // Without vsync, wait out the rest of a 60 Hz frame instead of spinning.
+            const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+        }
+    }
+    if (!o.screenshotFile.empty()) {
+        std::string err;
+        if (!backend::writeScreenshot(engine, o.screenshotFile, &err)) {
+            std::cerr << "playset: --screenshot: " << err << "\n";
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace playset

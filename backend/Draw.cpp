@@ -131,7 +131,16 @@ void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
 }
 
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
-    for (Renderer* r : engine.sortedRenderers()) {
+    const std::vector<Renderer*> renderers = engine.sortedRenderers();
+    // Everything the frame needs is rasterized up front, on several threads when there is much.
+    std::vector<std::pair<const Sprite*, float>> wanted;
+    for (Renderer* r : renderers)
+        if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && s->sprite) {
+            Mat4 m = s->node()->localToWorld();
+            wanted.emplace_back(s->sprite.get(), scaleOf(m, pr));
+        }
+    sprites_.prefetch(wanted);
+    for (Renderer* r : renderers) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) drawSprite(*s, pr);
     }
     flush();

@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+
+#include "backend/SvgRaster.h"
 
 namespace playset::backend {
 
@@ -65,30 +69,113 @@ void SpriteCache::rasterSize(const Sprite& s, float scale, int& w, int& h) const
     h = static_cast<int>(fh);
 }
 
-SDL_Texture* SpriteCache::texture(const Sprite& sprite, float scale) {
-    const bool svg = isSvg(sprite.path);
-    const int step = svg ? scaleStep(scale) : 0;
-    const Key key{sprite.path, step};
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    SDL_Texture* tex = failed_.count(sprite.path) ? nullptr : load(sprite, step);
-    textures_[key] = tex;
-    return tex;
+SpriteCache::Key SpriteCache::keyOf(const Sprite& sprite, float scale) const {
+    return Key{sprite.path, isSvg(sprite.path) ? scaleStep(scale) : 0};
 }
 
-SDL_Texture* SpriteCache::load(const Sprite& sprite, int step) {
-    const std::filesystem::path file = dir_ / sprite.path;
-    SDL_Surface* surface = nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (rw) {
-        if (isSvg(sprite.path)) {
-            int w = 0, h = 0;
-            rasterSize(sprite, static_cast<float>(1 << step), w, h);
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        } else {
-            surface = IMG_Load_RW(rw, 0);
+SDL_Texture* SpriteCache::texture(const Sprite& sprite, float scale) {
+    const Key key = keyOf(sprite, scale);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    prefetch({{&sprite, scale}});
+    return textures_[key];
+}
+
+void SpriteCache::prefetch(const std::vector<std::pair<const Sprite*, float>>& wanted) {
+    // One job per missing texture, or per band of a large SVG.
+    struct Item {
+        const Sprite* sprite;
+        Key key;
+        std::string bytes;
+        SvgRoot root;
+        int w = 0, h = 0;
+        std::vector<SDL_Surface*> bands;
+        bool readFailed = false;
+    };
+    std::vector<Item> items;
+    std::set<Key> seen;
+    for (auto& [sprite, scale] : wanted) {
+        if (!sprite) continue;
+        const Key key = keyOf(*sprite, scale);
+        if (textures_.count(key) || seen.count(key)) continue;
+        seen.insert(key);
+        if (failed_.count(sprite->path)) {
+            textures_[key] = nullptr;
+            continue;
         }
-        SDL_RWclose(rw);
+        Item it{sprite, key, {}, {}, 0, 0, {}, false};
+        try {
+            it.bytes = readFileBytes(dir_ / sprite->path);
+        } catch (const std::exception&) {
+            it.readFailed = true;
+        }
+        if (isSvg(sprite->path)) {
+            rasterSize(*sprite, static_cast<float>(1 << std::get<1>(key)), it.w, it.h);
+            it.root = SvgRoot::parse(it.bytes);
+            it.bands.assign(static_cast<std::size_t>(it.root.ok ? svgBands(it.w, it.h) : 1), nullptr);
+        } else {
+            it.bands.assign(1, nullptr);
+        }
+        items.push_back(std::move(it));
     }
+    if (items.empty()) return;
+
+    std::vector<std::pair<std::size_t, int>> jobs;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].readFailed)
+            for (int b = 0; b < static_cast<int>(items[i].bands.size()); ++b) jobs.emplace_back(i, b);
+    auto run = [&](std::size_t j) {
+        Item& it = items[jobs[j].first];
+        const int b = jobs[j].second;
+        SDL_Surface*& out = it.bands[static_cast<std::size_t>(b)];
+        if (!isSvg(it.sprite->path)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(it.bytes.data(), static_cast<int>(it.bytes.size()));
+            out = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        } else if (!it.root.ok) {
+            out = rasterizeSvg(it.bytes, it.w, it.h);
+        } else {
+            const int n = static_cast<int>(it.bands.size());
+            const int r0 = it.h * b / n, r1 = it.h * (b + 1) / n;
+            out = rasterizeSvgRows(it.bytes, it.root, it.w, it.h, r0, r1);
+        }
+    };
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(jobs.size(), std::min(8u, hw));
+    if (threads <= 1) {
+        for (std::size_t j = 0; j < jobs.size(); ++j) run(j);
+    } else {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> pool;
+        for (std::size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) run(j);
+            });
+        for (auto& t : pool) t.join();
+    }
+
+    // Textures are made on this thread: SDL renderers belong to the thread that made them.
+    for (Item& it : items) {
+        SDL_Surface* whole = nullptr;
+        bool complete = !it.readFailed;
+        for (SDL_Surface* b : it.bands) complete = complete && b;
+        if (complete && it.bands.size() == 1) {
+            whole = it.bands[0];
+            it.bands.clear();
+        } else if (complete) {
+            whole = SDL_CreateRGBSurfaceWithFormat(0, it.w, it.h, 32, SDL_PIXELFORMAT_RGBA32);
+            const int n = static_cast<int>(it.bands.size());
+            for (int b = 0; whole && b < n; ++b) {
+                SDL_Rect at{0, it.h * b / n, it.w, it.bands[static_cast<std::size_t>(b)]->h};
+                SDL_SetSurfaceBlendMode(it.bands[static_cast<std::size_t>(b)], SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(it.bands[static_cast<std::size_t>(b)], nullptr, whole, &at);
+            }
+        }
+        for (SDL_Surface* b : it.bands)
+            if (b) SDL_FreeSurface(b);
+        textures_[it.key] = upload(*it.sprite, whole, it.readFailed ? "cannot open the file" : nullptr);
+    }
+}
+
+SDL_Texture* SpriteCache::upload(const Sprite& sprite, SDL_Surface* surface, const char* why) {
     SDL_Texture* tex = nullptr;
     if (surface) {
         tex = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -99,7 +186,8 @@ SDL_Texture* SpriteCache::load(const Sprite& sprite, int step) {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     } else {
         failed_.insert(sprite.path);
-        problems_.push_back("cannot draw sprite " + file.string() + ": " + SDL_GetError());
+        problems_.push_back("cannot draw sprite " + (dir_ / sprite.path).string() + ": " +
+                            (why ? why : surface ? SDL_GetError() : "not a picture SDL_image can read"));
     }
     return tex;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Assets.h"
@@ -30,6 +31,9 @@ public:
     // The texture of a sprite for a node drawn `scale` times its natural size (the larger axis).
     // Null when the file cannot be read or decoded; the problem is reported once.
     SDL_Texture* texture(const Sprite& sprite, float scale = 1.0f);
+    // Makes the textures of many sprites at once, rasterizing on several threads (a scene's
+    // first frame, or every SVG again after a resize).
+    void prefetch(const std::vector<std::pair<const Sprite*, float>>& wanted);
 
     // The raster size an SVG gets at the current density and scale step, capped to the largest
     // texture the renderer takes.
@@ -44,7 +48,8 @@ public:
 private:
     using Key = std::tuple<std::string, int>;  // path, scale step (0 for PNG)
     static int scaleStep(float scale);
-    SDL_Texture* load(const Sprite& sprite, int step);
+    Key keyOf(const Sprite& sprite, float scale) const;
+    SDL_Texture* upload(const Sprite& sprite, SDL_Surface* surface, const char* why);
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace playset::test {
 
@@ -42,6 +43,11 @@ const std::filesystem::path& backendTestContent() {
         write(d / "sprites/test/dot.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
               "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#ffffff\"/></svg>");
+        // The build list's scenes, so the game's runners can open this content too.
+        std::ifstream scene(std::filesystem::path(PLAYSET_TEST_DIR) / "fixtures/backend_golden.json", std::ios::binary);
+        const std::string sceneText((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+        write(d / "scenes/factory.json", sceneText);
+        write(d / "scenes/sandbox.json", sceneText);
         write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}})");
         return d;
     }()};

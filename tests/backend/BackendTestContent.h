@@ -7,7 +7,8 @@
 namespace playset::test {
 
 // Creates (once per process) and returns a content directory holding the game's project.json
-// and sprites/test/{frame,arrow,dot}.svg with their sprite settings.
+// and sprites/test/{frame,arrow,dot}.svg with their sprite settings; the build list's scenes
+// are the drawing fixture (tests/fixtures/backend_golden.json).
 const std::filesystem::path& backendTestContent();
 
 }  // namespace playset::test

@@ -1,0 +1,111 @@
+#include "backend/SdlAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace playset::backend {
+
+namespace {
+constexpr int kChannels = 32, kMaxChannels = 128;
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+bool SdlAudioDevice::tryOpen(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    subsystem_ = true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        return false;
+    }
+    open_ = true;
+    const char* d = SDL_GetCurrentAudioDriver();
+    driver_ = d ? d : "";
+    Mix_AllocateChannels(kChannels);
+    channelVoice_.assign(kChannels, 0);
+    return true;
+}
+
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path soundsDir) : dir_(std::move(soundsDir)) {
+    std::string why;
+    if (tryOpen(why)) {
+        status_ = "Sound: " + driver_ + " driver, SDL_mixer";
+        if (driver_ == "dummy" || driver_ == "disk") status_ += " (silent)";
+        return;
+    }
+    // No device: SDL's dummy driver takes the sound and throws it away, so timing stays real.
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why2;
+    if (tryOpen(why2)) status_ = "No sound device (" + why + "); playing silently";
+    else status_ = "No sound device (" + why + "); no sound at all (" + why2 + ")";
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, c] : chunks_)
+            if (c) Mix_FreeChunk(c);
+        Mix_CloseAudio();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioDevice::chunk(const std::string& path) {
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    const auto file = (dir_ / path).string();
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (!c) problems_.push_back("cannot play sound " + file + ": " + Mix_GetError());
+    chunks_[path] = c;
+    return c;
+}
+
+AudioDevice::Voice SdlAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
+    const Voice voice = ++last_;
+    if (!open_) return voice;
+    Mix_Chunk* c = chunk(clip.path);
+    if (!c) return voice;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0 && static_cast<int>(channelVoice_.size()) < kMaxChannels) {
+        // All channels busy: make more rather than drop the sound.
+        const int n = std::min(kMaxChannels, static_cast<int>(channelVoice_.size()) * 2);
+        Mix_AllocateChannels(n);
+        channelVoice_.resize(static_cast<std::size_t>(n), 0);
+        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    }
+    if (ch < 0) return voice;
+    Mix_Volume(ch, mixVolume(volume));
+    channelVoice_[static_cast<std::size_t>(ch)] = voice;
+    return voice;
+}
+
+// The channel still playing a voice; -1 once it ended or its channel went to another sound.
+int SdlAudioDevice::channelOf(Voice voice) const {
+    if (!open_ || voice == 0) return -1;
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
+        if (channelVoice_[ch] == voice) return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+    return -1;
+}
+
+void SdlAudioDevice::stop(Voice voice) {
+    if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+}
+
+void SdlAudioDevice::setVolume(Voice voice, float volume) {
+    if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
+}
+
+int SdlAudioDevice::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+
+std::vector<std::string> SdlAudioDevice::takeProblems() {
+    std::vector<std::string> out;
+    out.swap(problems_);
+    return out;
+}
+
+}  // namespace playset::backend

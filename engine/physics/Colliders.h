@@ -10,8 +10,17 @@ namespace playset {
 
 class Rigidbody2D;
 
+// A collider's shape in world space, straight from its node's current transform.
+struct WorldShape {
+    bool isCircle = false;
+    Vec2 corners[4]{};   // box: the four corners in order around the box
+    Vec2 center{0.0f};   // circle
+    float radius = 0.0f;
+};
+
 // A 2D collision shape on a node. The shape follows the node's world transform (position, z
 // rotation, x/y scale); queries see a node where it is now, also right after code moved it.
+// It is in the physics world while it is enabled and its node is active.
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
@@ -19,8 +28,13 @@ public:
 
     // World-space box around the shape.
     virtual Bounds bounds() const = 0;
-    // Does the shape (not only its box) contain the world point?
+    // Does the shape (not only its box) contain the world point? Points on the edge count.
     virtual bool overlapPoint(const Vec2& world) const = 0;
+    WorldShape worldShape() const;
+    // The same, for a given node-to-world matrix (the node's own, or one already at hand).
+    // By default the world box of bounds().
+    virtual WorldShape worldShapeFrom(const Mat4& nodeToWorld) const;
+    // The enabled body the shape moves with: one on its node or the nearest one above it.
     Rigidbody2D* attachedRigidbody() const;
 
     template <class T>
@@ -36,18 +50,21 @@ public:
 class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1.0f};
-    // A box added at run time to a node with a sprite renderer takes the sprite's drawn size.
+    // A box whose size nobody gave (added at run time, or authored without "size") takes the
+    // drawn size and centre of its node's sprite when it wakes; copies keep the size they have.
     void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     Bounds bounds() const override;
     bool overlapPoint(const Vec2& world) const override;
+    WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
     static void describe(Fields<BoxCollider2D>& f);
 
 private:
     friend class Physics;
-    bool sizeFromContent_ = false;  // set by the loader: the scene gave the size
+    bool sizeFromContent_ = false;    // the size is settled: given by the scene, copied, or taken once
+    bool offsetFromContent_ = false;  // the scene gave the offset
 };
 
 class CircleCollider2D : public Collider2D {
@@ -58,6 +75,8 @@ public:
     void onDestroy() override;
     Bounds bounds() const override;
     bool overlapPoint(const Vec2& world) const override;
+    // The radius in world units grows with the larger of the node's |x| and |y| world scale.
+    WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
     static void describe(Fields<CircleCollider2D>& f);
 };
 
@@ -68,7 +87,11 @@ struct EnumNames<BodyType> {
         {BodyType::Dynamic, "Dynamic"}, {BodyType::Kinematic, "Kinematic"}, {BodyType::Static, "Static"}};
 };
 
-// A simulated body: the node's colliders move with it under gravity and forces.
+// A simulated body: the node's colliders (and those of its descendants without a body of their
+// own) move with it under gravity and forces. After each physics step the node takes the body's
+// position and z rotation, and `velocity` the body's velocity; moving the node or assigning
+// `velocity` from code is passed to the body before the next step. `mass` is the body's whole
+// mass, whatever the size of its shapes. A Kinematic body meets only Dynamic bodies.
 class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
@@ -79,6 +102,7 @@ public:
     bool freezeRotation = false;
     Vec2 velocity{0.0f};
 
+    // A force (world units) applied over the next physics step.
     void AddForce(const Vec2& force);
     void onEnable() override;
     void onDisable() override;
@@ -93,14 +117,14 @@ struct Collision2D {
     Collider2D* collider = nullptr;       // the other node's collider
     Collider2D* otherCollider = nullptr;  // this node's collider
     Rigidbody2D* rigidbody = nullptr;     // the other's body, if any
-    Vec2 point{0.0f};
-    Vec2 relativeVelocity{0.0f};
+    Vec2 point{0.0f};                     // where they touch (world)
+    Vec2 relativeVelocity{0.0f};          // this one's velocity minus the other's, as they met
 };
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
-    Vec2 point{0.0f};
-    Vec2 normal{0.0f};
+    Vec2 point{0.0f};   // where the ray enters the shape; the origin for a shape the ray starts in
+    Vec2 normal{0.0f};  // the surface normal there; the reversed direction for a start inside
     float distance = 0.0f;
 };
 

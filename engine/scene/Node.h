@@ -49,14 +49,14 @@ public:
 
     // --- transform ---------------------------------------------------------------------------
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; ++transformEpoch_; }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++transformEpoch_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; ++transformEpoch_; }
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); ++transformEpoch_; }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -71,6 +71,9 @@ public:
     Mat4 worldToLocal() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
+    // Counts every transform or parent change of any node; caches of world transforms (the
+    // physics shapes) compare it to skip their refresh when nothing moved.
+    static unsigned long long transformEpoch() { return transformEpoch_; }
 
     // --- components --------------------------------------------------------------------------
     template <class T> T* addComponent();
@@ -106,6 +109,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    static inline unsigned long long transformEpoch_ = 0;
 };
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "app/Recorder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <set>
@@ -92,11 +93,15 @@ void Recorder::line(const std::string& text) {
 }
 
 void Recorder::flushFrames() {
-    if (pendingFrames_ == 0) return;
-    std::string l = "frames " + std::to_string(pendingFrames_);
-    if (!sameBits(pendingDelta_, kStep)) l += " " + shortFloat(pendingDelta_);
-    line(l);
-    pendingFrames_ = 0;
+    // Chunks a script accepts in one line, however long the session sat idle.
+    constexpr long long kChunk = 1000000;
+    while (pendingFrames_ > 0) {
+        const long long n = std::min(pendingFrames_, kChunk);
+        std::string l = "frames " + std::to_string(n);
+        if (!sameBits(pendingDelta_, kStep)) l += " " + shortFloat(pendingDelta_);
+        line(l);
+        pendingFrames_ -= n;
+    }
 }
 
 void Recorder::afterFrame(Engine& engine, float delta) {

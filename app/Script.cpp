@@ -652,7 +652,21 @@ bool Player::resolve(const Command& c, const Point& p, Vec2& screen) {
 
 std::optional<float> Player::advance() {
     while (!finished_) {
-        if (session_.quitRequested() || pc_ >= script_.commands.size()) {
+        if (pc_ >= script_.commands.size()) {
+            finished_ = true;
+            break;
+        }
+        if (session_.quitRequested()) {
+            // An expectation that never ran has not held: say which one the quit cut off.
+            for (std::size_t i = pc_; i < script_.commands.size(); ++i) {
+                const Command& later = script_.commands[i];
+                if (later.op == Op::Expect || later.op == Op::ExpectLog) {
+                    fail(later, 3, "the game quit at frame " + std::to_string(session_.engine().time().frameCount()) +
+                                       ", before this line ran");
+                    return std::nullopt;
+                }
+            }
+            err_ << "playset: " << label_ << ":" << script_.commands[pc_].line << ": the game quit; the rest of the script did not run\n";
             finished_ = true;
             break;
         }

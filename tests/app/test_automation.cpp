@@ -94,7 +94,8 @@ public:
 PLAYSET_COMPONENT(AutoPressBox)
 
 // Drifts by random steps every frame (so a dump depends on the seed and the frame count) and,
-// on the back key, writes to the data directory and the settings, as a saving scene does.
+// on the back key, writes to the data directory and the settings, as a saving scene does; the
+// second back key quits.
 class AutoKeeper : public Behaviour {
 public:
     float drift = 0.0f;
@@ -108,6 +109,7 @@ public:
         std::ofstream(engine().dataDirectory() / "kept.txt") << backs;
         engine().settings().setInt("backs", backs);
         engine().log().info("Keeper saw the back key");
+        if (backs == 2) engine().platform().quit();  // the second back leaves the game
     }
     static void describe(Fields<AutoKeeper>& f) {
         f.field("drift", &AutoKeeper::drift);
@@ -575,6 +577,22 @@ TEST(AutomationRun, ScriptFilesStayBelowTheWorkingDirectory) {
     r = runHere(box, with(box.base(), {"--scene", "1", "--script", "g.txt"}));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("g.txt:1: dump nowhere/state.json: cannot write the dump"), std::string::npos) << r.err;
+}
+
+TEST(AutomationRun, TheGameQuittingEndsTheScriptButNotItsExpectations) {
+    Sandbox box;
+    writeText(box.work() / "q.txt", "key back\nframes 1\nkey back\nframes 5\ndump never.json\n");
+    Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "q.txt"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("q.txt:4: the game quit; the rest of the script did not run"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(box.work() / "never.json"));
+
+    writeText(box.work() / "e.txt", "key back\nframes 1\nkey back\nframes 5\nexpect @Keeper AutoKeeper.backs 2\n");
+    r = runHere(box, with(box.base(), {"--scene", "1", "--script", "e.txt"}));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("e.txt:5: expect @Keeper AutoKeeper.backs 2: the game quit at frame 2, before this line ran"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(AutomationRun, ScreenshotsFromTheScriptAndAtTheEnd) {

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,10 @@ namespace {
 constexpr double kMaxSeconds = 24.0 * 3600.0;
 constexpr long long kMaxFrames = 24LL * 3600 * 60;
 constexpr int kMaxScreen = 16384;
+// Script lines are short; a longer one is a file that is not a script.
+constexpr std::size_t kMaxLine = 16384;
+// Lists and objects in an expected VALUE hold vectors and small structs, never deep trees.
+constexpr int kMaxValueDepth = 32;
 
 struct Token {
     std::string text;
@@ -199,7 +204,7 @@ bool validField(const std::string& f) {
         while (i < f.size() && f[i] == '[') {
             std::size_t j = i + 1;
             while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
-            if (j == i + 1 || j >= f.size() || f[j] != ']') return false;
+            if (j == i + 1 || j - i - 1 > 9 || j >= f.size() || f[j] != ']') return false;
             i = j + 1;
         }
         if (i == f.size()) return true;
@@ -309,6 +314,9 @@ bool parse(std::string_view text, const Project* project, Script& out, ParseErro
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         try {
+            if (raw.size() > kMaxLine)
+                bad("the line is " + std::to_string(raw.size()) + " characters long; a script line has at most " +
+                    std::to_string(kMaxLine));
             std::size_t commentAt = 0;
             std::vector<Token> tokens = tokenize(raw, commentAt);
             if (tokens.empty()) continue;
@@ -451,6 +459,12 @@ bool parse(std::string_view text, const Project* project, Script& out, ParseErro
                 } else {
                     std::string v(raw.substr(all[at].begin, all.back().end - all[at].begin));
                     c.valueText = v;
+                    int depth = 0, deepest = 0;
+                    for (char ch : v) {
+                        if (ch == '[' || ch == '{') deepest = std::max(deepest, ++depth);
+                        if (ch == ']' || ch == '}') --depth;
+                    }
+                    if (deepest > kMaxValueDepth) bad("expect: VALUE is nested too deeply");
                     auto parsed = json::parse(v, nullptr, false);
                     c.value = parsed.is_discarded() ? json(v) : parsed;
                 }

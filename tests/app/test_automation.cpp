@@ -340,8 +340,14 @@ TEST(AutomationScript, MalformedLinesNameTheLineAndWhy) {
         {"frames 1\n\n# fine\n  wait 1 # fine too\nquit now", 5, "unexpected \"now\""},
         {"wait 1\r\nframes x\r\n", 2, "N must be a whole number"},
         {"wait\t1\x01", 1, "control character"},
+        {"expect @/A position[12345678901234567890] 1", 1, "is not a field"},
     };
-    for (const auto& c : cases) {
+    const std::string deep = "expect @/A position " + std::string(100, '[') + std::string(100, ']');
+    const std::string tooLong = "frames 1\ndump " + std::string(20000, 'a') + ".json";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), 1, "nested too deeply"});
+    all.push_back({tooLong.c_str(), 2, "a script line has at most"});
+    for (const auto& c : all) {
         script::Script s;
         script::ParseError e;
         EXPECT_FALSE(script::parse(c.text, &project, s, e)) << c.text;

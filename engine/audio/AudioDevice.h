@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Assets.h"
@@ -24,15 +25,27 @@ public:
         std::string clip;
         float volume;
         bool loop;
+        Voice voice = 0;
     };
     Voice play(const AudioClip& clip, float volume, bool loop) override {
-        played.push_back({clip.path, volume, loop});
-        return ++last_;
+        played.push_back({clip.path, volume, loop, ++last_});
+        return last_;
     }
-    void stop(Voice) override { ++stops; }
-    void setVolume(Voice, float) override {}
+    void stop(Voice v) override {
+        ++stops;
+        stopped.push_back(v);
+    }
+    void setVolume(Voice v, float volume) override { volumeChanges.emplace_back(v, volume); }
+    // Was this voice stopped before its end?
+    bool wasStopped(Voice v) const {
+        for (Voice s : stopped)
+            if (s == v) return true;
+        return false;
+    }
     std::vector<Played> played;
     int stops = 0;
+    std::vector<Voice> stopped;
+    std::vector<std::pair<Voice, float>> volumeChanges;
 
 private:
     Voice last_ = 0;

@@ -6,7 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedSpriteMesh.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UIElements.h"
 
 namespace playset::backend {
 
@@ -36,7 +41,38 @@ Drawer::Drawer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), sprites_(renderer, contentDir_ / "sprites"),
       texts_(renderer) {}
 
-Drawer::~Drawer() = default;
+Drawer::~Drawer() {
+    if (dot_) SDL_DestroyTexture(dot_);
+}
+
+// Particles without a sprite are soft round dots; one white texture, tinted per particle.
+SDL_Texture* Drawer::dotTexture() {
+    if (dot_) return dot_;
+    constexpr int n = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2.0f - 1.0f, dy = (y + 0.5f) / n * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.0f - d) * n * 0.5f, 0.0f, 1.0f);  // one pixel of antialiasing
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(std::lround(a * 255.0f)));
+        }
+    dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (dot_) {
+        SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(dot_, SDL_ScaleModeLinear);
+    }
+    return dot_;
+}
+
+// A sprite's texture for drawing it `pixelWidth` screen pixels wide (UI images, the overlay).
+SDL_Texture* Drawer::scaledTexture(const Sprite& s, float pixelWidth) {
+    const float natural = s.width * sprites_.density() / std::max(1.0f, s.pixelsPerUnit);
+    return sprites_.texture(s, natural > 0 ? std::fabs(pixelWidth) / natural : 1.0f);
+}
 
 std::vector<std::string> Drawer::takeProblems() {
     auto out = sprites_.takeProblems();
@@ -130,6 +166,102 @@ void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
     triangles(tex, v, 16, idx, n);
 }
 
+void Drawer::drawSkinned(const SkinnedSpriteMesh& m, const Projection& pr) {
+    if (!m.sprite || m.indices.empty()) return;
+    const SDL_Color c = toSdlColor(m.color);
+    if (c.a == 0) return;
+    SDL_Texture* tex = sprites_.texture(*m.sprite, scaleOf(m.node()->localToWorld(), pr));
+    if (!tex) return;
+    const std::vector<Vec3> world = m.deformedVertices();
+    const std::size_t n = std::min(world.size(), m.vertices.size());
+    std::vector<SDL_Vertex> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = SDL_Vertex{pr.world(world[i]), c, SDL_FPoint{m.vertices[i].uv.x, 1.0f - m.vertices[i].uv.y}};
+    std::vector<int> idx;
+    idx.reserve(m.indices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const int a = m.indices[i], b = m.indices[i + 1], d = m.indices[i + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= int(n) || b >= int(n) || d >= int(n)) continue;  // a broken mesh draws what it can
+        idx.insert(idx.end(), {a, b, d});
+    }
+    ++stats_.renderers;
+    triangles(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Drawer::drawLine(const LineRenderer& l, const Projection& pr) {
+    std::vector<Vec3> pts = l.worldPositions();
+    if (pts.size() < 2) return;
+    const std::size_t count = pts.size();
+    if (l.loop) pts.push_back(pts.front());
+    SDL_Texture* tex = nullptr;
+    if (l.texture) {
+        tex = sprites_.texture(*l.texture, 1.0f);
+        if (!tex) return;
+    }
+    // A strip of quads; at each inner point the two sides meet on the bisector (mitre, capped
+    // so a sharp turn does not shoot a spike out).
+    const std::size_t n = pts.size();
+    std::vector<SDL_Vertex> v;
+    v.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = count > 1 ? static_cast<float>(std::min(i, count - 1)) / static_cast<float>(count - 1) : 0.0f;
+        const float tt = (l.loop && i == n - 1) ? 0.0f : t;
+        const Vec2 p(pts[i]);
+        Vec2 dirIn(0.0f), dirOut(0.0f);
+        if (i > 0) dirIn = Vec2(pts[i]) - Vec2(pts[i - 1]);
+        if (i + 1 < n) dirOut = Vec2(pts[i + 1]) - Vec2(pts[i]);
+        if (l.loop && i == 0) dirIn = Vec2(pts[0]) - Vec2(pts[n - 2]);
+        if (l.loop && i == n - 1) dirOut = Vec2(pts[1]) - Vec2(pts[0]);
+        auto unit = [](Vec2 d) { const float len = glm::length(d); return len > 1e-6f ? d / len : Vec2(0.0f); };
+        dirIn = unit(dirIn);
+        dirOut = unit(dirOut);
+        Vec2 dir = unit(dirIn + dirOut);
+        if (dir == Vec2(0.0f)) dir = dirOut != Vec2(0.0f) ? dirOut : (dirIn != Vec2(0.0f) ? dirIn : Vec2(1.0f, 0.0f));
+        Vec2 normal(-dir.y, dir.x);
+        const Vec2 side = dirOut != Vec2(0.0f) ? dirOut : dirIn;
+        const float cosHalf = std::fabs(glm::dot(normal, Vec2(-side.y, side.x)));
+        const float mitre = 1.0f / std::max(cosHalf, 0.5f);
+        const float half = 0.5f * l.widthAt(tt) * mitre;
+        const SDL_Color c = toSdlColor(l.colorAt(tt) * l.color);
+        const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+        v.push_back(SDL_Vertex{pr.world(Vec3(p + normal * half, 0.0f)), c, SDL_FPoint{u, 0.0f}});
+        v.push_back(SDL_Vertex{pr.world(Vec3(p - normal * half, 0.0f)), c, SDL_FPoint{u, 1.0f}});
+    }
+    std::vector<int> idx;
+    idx.reserve((n - 1) * 6);
+    for (int i = 0; i + 1 < static_cast<int>(n); ++i) {
+        const int a = 2 * i;
+        idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+    }
+    ++stats_.renderers;
+    triangles(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Drawer::drawParticles(const ParticleSystem& ps, const Projection& pr) {
+    if (ps.particleCount() == 0) return;
+    SDL_Texture* tex = ps.sprite ? sprites_.texture(*ps.sprite, 1.0f) : dotTexture();
+    if (!tex) return;
+    ++stats_.renderers;
+    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // A sprite keeps its aspect: `size` is its larger side.
+    Vec2 aspect(1.0f);
+    if (ps.sprite && ps.sprite->width > 0 && ps.sprite->height > 0) {
+        const float w = static_cast<float>(ps.sprite->width), h = static_cast<float>(ps.sprite->height);
+        aspect = w > h ? Vec2(1.0f, h / w) : Vec2(w / h, 1.0f);
+    }
+    for (const ParticleSystem::Drawn& d : ps.drawnParticles()) {
+        const SDL_Color c = toSdlColor(d.color);
+        if (c.a == 0 || d.size <= 0.0f) continue;
+        const float r = glm::radians(d.rotation);
+        const Vec2 ax = Vec2(std::cos(r), std::sin(r)) * (0.5f * d.size * aspect.x);
+        const Vec2 ay = Vec2(-std::sin(r), std::cos(r)) * (0.5f * d.size * aspect.y);
+        const Vec2 o(d.position);
+        const SDL_FPoint p[4] = {pr.world(Vec3(o - ax - ay, 0)), pr.world(Vec3(o + ax - ay, 0)),
+                                 pr.world(Vec3(o + ax + ay, 0)), pr.world(Vec3(o - ax + ay, 0))};
+        quad(tex, p, uv, c);
+    }
+}
+
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     const std::vector<Renderer*> renderers = engine.sortedRenderers();
     // Everything the frame needs is rasterized up front, on several threads when there is much.
@@ -142,11 +274,95 @@ void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     sprites_.prefetch(wanted);
     for (Renderer* r : renderers) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) drawSprite(*s, pr);
+        else if (auto* m = dynamic_cast<SkinnedSpriteMesh*>(r)) drawSkinned(*m, pr);
+        else if (auto* l = dynamic_cast<LineRenderer*>(r)) drawLine(*l, pr);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(r)) drawParticles(*p, pr);
     }
     flush();
 }
 
-void Drawer::drawUi(Engine&) {}
+void Drawer::slicedRect(SDL_Texture* tex, const Sprite& s, float x0, float y0, float x1, float y1, float k, SDL_Color c) {
+    // x0,y0 is the top-left in SDL pixels.
+    float bl = s.border.x * k, bt = s.border.w * k, br = s.border.z * k, bb = s.border.y * k;
+    const float w = x1 - x0, h = y1 - y0;
+    if (bl + br > w && bl + br > 0) { const float f = w / (bl + br); bl *= f; br *= f; }
+    if (bt + bb > h && bt + bb > 0) { const float f = h / (bt + bb); bt *= f; bb *= f; }
+    const float xs[4] = {x0, x0 + bl, x1 - br, x1};
+    const float ys[4] = {y0, y0 + bt, y1 - bb, y1};
+    const float us[4] = {0.0f, s.border.x / s.width, 1.0f - s.border.z / s.width, 1.0f};
+    const float vs[4] = {0.0f, s.border.w / s.height, 1.0f - s.border.y / s.height, 1.0f};
+    SDL_Vertex v[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) v[j * 4 + i] = SDL_Vertex{SDL_FPoint{xs[i], ys[j]}, c, SDL_FPoint{us[i], vs[j]}};
+    int idx[54], n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int a = j * 4 + i;
+            for (int q : {a, a + 1, a + 5, a, a + 5, a + 4}) idx[n++] = q;
+        }
+    triangles(tex, v, 16, idx, n);
+}
+
+void Drawer::drawImage(const Image& image, const Projection& scr) {
+    const SDL_Color c = toSdlColor(image.drawColor());
+    const Vec4 r = image.drawRect();
+    if (c.a == 0 || r.z <= 0.0f || r.w <= 0.0f) return;
+    SDL_Texture* tex = nullptr;
+    if (image.sprite) {
+        tex = scaledTexture(*image.sprite, r.z);
+        if (!tex) return;
+    }
+    const SDL_FPoint tl = scr.screen(r.x, r.y + r.w), br = scr.screen(r.x + r.z, r.y);
+    ++stats_.renderers;
+    const Sprite* s = image.sprite.get();
+    if (s && image.type == ImageType::Sliced && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
+        // Borders are art pixels at 100 per unit, scaled with the canvas like everything on it.
+        const Canvas* canvas = canvasOf(image.node());
+        const float k = (canvas ? canvas->scaleFactor() : 1.0f) * 100.0f / std::max(1.0f, s->pixelsPerUnit);
+        slicedRect(tex, *s, tl.x, tl.y, br.x, br.y, k, c);
+        return;
+    }
+    const SDL_FPoint p[4] = {{tl.x, br.y}, {br.x, br.y}, {br.x, tl.y}, {tl.x, tl.y}};
+    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    quad(tex, p, uv, c);
+}
+
+void Drawer::drawText(const Text& text, const Projection& scr) {
+    const SDL_Color c = toSdlColor(text.drawColor());
+    const Vec4 r = text.screenRect();
+    if (c.a == 0 || text.text.empty()) return;
+    const int px = static_cast<int>(std::lround(text.screenFontSize()));
+    if (px <= 0) return;
+    const int a = static_cast<int>(text.alignment);
+    const int column = a % 3, row = a / 3;  // left/centre/right; upper/middle/lower
+    const std::string& font = text.font ? text.font->path : defaultFont_;
+    const TextCache::Entry& e = texts_.text(font, px, text.text, std::max(1, static_cast<int>(r.z)), column);
+    if (!e.texture) return;
+    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    const float x = column == 0 ? r.x : column == 1 ? r.x + (r.z - w) * 0.5f : r.x + r.z - w;
+    // Engine y goes up: "upper" hugs the top of the rectangle.
+    const float top = row == 0 ? r.y + r.w : row == 1 ? r.y + (r.w + h) * 0.5f : r.y + h;
+    const float xs = std::round(x), ys = std::round(scr.screenHeight - top);  // whole pixels keep glyphs crisp
+    const SDL_FPoint p[4] = {{xs, ys + h}, {xs + w, ys + h}, {xs + w, ys}, {xs, ys}};
+    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    ++stats_.renderers;
+    quad(e.texture, p, uv, c);
+}
+
+void Drawer::drawUi(Engine& engine, const Projection& scr) {
+    if (defaultFont_.empty()) {
+        try {
+            defaultFont_ = engine.assets().font("DejaVuSans.ttf")->path;
+        } catch (const std::exception&) {
+            defaultFont_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        }
+    }
+    for (Graphic* g : engine.ui().graphicsInDrawOrder()) {
+        if (auto* image = dynamic_cast<Image*>(g)) drawImage(*image, scr);
+        else if (auto* text = dynamic_cast<Text*>(g)) drawText(*text, scr);
+    }
+    flush();
+}
 
 void Drawer::drawOverlay(Engine& engine, const Projection& pr) {
     for (const Overlay::Quad& q : engine.overlay().quads) {
@@ -154,8 +370,7 @@ void Drawer::drawOverlay(Engine& engine, const Projection& pr) {
         if (c.a == 0 || q.rect.z == 0 || q.rect.w == 0) continue;
         SDL_Texture* tex = nullptr;
         if (q.sprite) {
-            const float natural = q.sprite->width * sprites_.density() / std::max(1.0f, q.sprite->pixelsPerUnit);
-            tex = sprites_.texture(*q.sprite, natural > 0 ? std::fabs(q.rect.z) / natural : 1.0f);
+            tex = scaledTexture(*q.sprite, q.rect.z);
             if (!tex) continue;
         }
         const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
@@ -193,8 +408,7 @@ void Drawer::draw(Engine& engine) {
     batchTexture_ = nullptr;
     drawWorld(engine, pr);
     if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
-    drawUi(engine);
-    flush();
+    drawUi(engine, pr);
     drawOverlay(engine, pr);
     texts_.endFrame();
 }

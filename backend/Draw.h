@@ -15,6 +15,10 @@ class Engine;
 class Camera;
 class SpriteRenderer;
 class SkinnedSpriteMesh;
+class LineRenderer;
+class ParticleSystem;
+class Image;
+class Text;
 struct Sprite;
 }  // namespace playset
 
@@ -70,7 +74,16 @@ private:
     void drawWorld(Engine& engine, const Projection& pr);
     void drawSprite(const SpriteRenderer& r, const Projection& pr);
     void drawSkinned(const SkinnedSpriteMesh& m, const Projection& pr);
-    void drawUi(Engine& engine);
+    void drawLine(const LineRenderer& l, const Projection& pr);
+    void drawParticles(const ParticleSystem& p, const Projection& pr);
+    void drawUi(Engine& engine, const Projection& screen);
+    void drawImage(const Image& image, const Projection& screen);
+    void drawText(const Text& text, const Projection& screen);
+    // A nine-slice grid of a sprite over an SDL-space rectangle, corners `border` pixels big.
+    void slicedRect(SDL_Texture* tex, const Sprite& s, float x0, float y0, float x1, float y1, float borderScale,
+                    SDL_Color c);
+    SDL_Texture* dotTexture();
+    SDL_Texture* scaledTexture(const Sprite& s, float pixelWidth);
     void drawOverlay(Engine& engine, const Projection& screen);
     float scaleOf(const Mat4& m, const Projection& pr) const;
 
@@ -80,6 +93,8 @@ private:
     TextCache texts_;
     Stats stats_;
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_Texture* dot_ = nullptr;
+    std::string defaultFont_;
     std::vector<SDL_Vertex> batch_;
     std::vector<int> batchIndices_;
 };

@@ -33,10 +33,11 @@ int TextCache::lineHeight(const std::string& fontPath, int pixelSize) {
 }
 
 const TextCache::Entry& TextCache::text(const std::string& fontPath, int pixelSize, const std::string& s,
-                                        int wrapWidth) {
+                                        int wrapWidth, int align) {
     if (s.empty()) return none_;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    const auto key = std::make_tuple(fontPath, pixelSize, s, std::max(0, wrapWidth));
+    align = std::clamp(align, 0, 2);
+    const auto key = std::make_tuple(fontPath, pixelSize, s, std::max(0, wrapWidth), align);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second;
@@ -45,6 +46,7 @@ const TextCache::Entry& TextCache::text(const std::string& fontPath, int pixelSi
     e.lastUsed = frame_;
     if (TTF_Font* f = font(fontPath, pixelSize)) {
         const SDL_Color white{255, 255, 255, 255};
+        TTF_SetFontWrappedAlign(f, align);
         SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, wrapWidth)
                                              : TTF_RenderUTF8_Blended(f, s.c_str(), white);
         if (surface) {

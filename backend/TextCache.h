@@ -23,9 +23,11 @@ public:
         int width = 0, height = 0;
         unsigned long long lastUsed = 0;
     };
-    // `wrapWidth` > 0 wraps lines at that many pixels. Null texture for empty text or a font that
-    // cannot be opened (reported once).
-    const Entry& text(const std::string& fontPath, int pixelSize, const std::string& text, int wrapWidth = 0);
+    // `wrapWidth` > 0 wraps lines at that many pixels; `align` places wrapped lines (0 left,
+    // 1 centre, 2 right). Null texture for empty text or a font that cannot be opened (reported
+    // once).
+    const Entry& text(const std::string& fontPath, int pixelSize, const std::string& text, int wrapWidth = 0,
+                      int align = 0);
     // The line height of a font at a size, in pixels (0 when it cannot be opened).
     int lineHeight(const std::string& fontPath, int pixelSize);
 
@@ -38,7 +40,7 @@ private:
     TTF_Font* font(const std::string& path, int size);
     SDL_Renderer* renderer_;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;
-    std::map<std::tuple<std::string, int, std::string, int>, Entry> texts_;
+    std::map<std::tuple<std::string, int, std::string, int, int>, Entry> texts_;
     std::vector<std::string> problems_;
     std::map<std::string, bool> reported_;
     unsigned long long frame_ = 1;

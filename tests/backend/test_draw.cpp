@@ -10,6 +10,7 @@
 #include "backend/BackendTestContent.h"
 #include "backend/Draw.h"
 #include "backend/Screenshot.h"
+#include "engine/ui/UIElements.h"
 #include "support/World.h"
 
 namespace playset::test {
@@ -96,7 +97,9 @@ class DrawGolden : public ::testing::Test {
 protected:
     void SetUp() override {
         world = std::make_unique<World>(fixture("backend_golden.json"), smallScreen());
-        world->frames(1);
+        // The image's own "type" field shares its name with the component's type in scene files.
+        world->node("/Canvas/Badge")->getComponent<Image>()->type = ImageType::Sliced;
+        world->frames(10);  // the sparks fly apart a little
         // The overlay pass dims a strip along the lower right at half alpha.
         world->engine().overlay().drawTexture(Vec4(150, 0, 150, 50), nullptr, Color(0, 0, 0, 0.5f));
     }
@@ -251,6 +254,30 @@ TEST(DrawSprites, MissingArtIsReportedOnceAndTheRestStillDraws) {
         if (line.find("test/gone.svg") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(near(pixelAt(w, s.get(), {1.4f, 2.6f, 0}), {0, 0, 255, 255}));  // Blue shows through
+}
+
+}  // namespace
+}  // namespace playset::test
+
+namespace playset::test {
+namespace {
+
+TEST(DrawSkinnedMesh, FollowsItsBone) {
+    const std::string scene = R"({"name": "Arm", "nodes": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Bone", "position": [0, 0, 0]},
+      {"name": "Arm", "scale": 2, "components": [{"type": "SkinnedSpriteMesh", "sprite": "test/frame.svg",
+                                                   "bones": ["/Bone"], "color": [1, 0, 0, 1]}]}]})";
+    World w(scene, smallScreen());
+    w.frames(1);
+    Surface before = render(w);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(near(pixelAt(w, before.get(), {0, 0, 0}), {255, 0, 0, 255})) << str(pixelAt(w, before.get(), {0, 0, 0}));
+    w.node("/Bone")->setPosition({3, 1, 0});
+    w.frames(1);
+    Surface after = render(w);
+    EXPECT_TRUE(near(pixelAt(w, after.get(), {0, 0, 0}), {140, 204, 242, 255})) << str(pixelAt(w, after.get(), {0, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(w, after.get(), {3, 1, 0}), {255, 0, 0, 255})) << str(pixelAt(w, after.get(), {3, 1, 0}));
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ struct Physics::World : b2ContactListener {
     double accumulator = 0.0;
     long long steps = 0;
     int mutating = 0;  // >0 while the world is being changed: callbacks wait
+    bool draining = false;
 
     // --- contact listener (inside Box2D: record only) ------------------------------------
     static std::pair<unsigned long long, unsigned long long> keyOf(const Shape* a, const Shape* b) {
@@ -224,9 +225,15 @@ struct Physics::World : b2ContactListener {
     }
 
     // --- callbacks ------------------------------------------------------------------------
+    // Delivers queued callbacks in order. Contacts ended by a callback are delivered after the
+    // event in progress has reached both sides, so each side hears a pair's begin before its end.
     void drain() {
-        if (mutating > 0) return;
-        // FIFO across nested drains: a callback that ends more contacts delivers them in turn.
+        if (mutating > 0 || draining) return;
+        draining = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{draining};
         while (!pending.empty()) {
             Event e = std::move(pending.front());
             pending.pop_front();

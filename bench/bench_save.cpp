@@ -42,13 +42,23 @@ const MyLevelData& record() {
     return d;
 }
 
-std::filesystem::path benchDirectory() {
-    static const std::filesystem::path dir = [] {
+// A scratch directory for the file benchmarks, removed when the program ends.
+struct ScratchDirectory {
+    ScratchDirectory() {
         std::string base = (std::filesystem::temp_directory_path() / "playset-bench-XXXXXX").string();
         if (::mkdtemp(base.data()) == nullptr) std::abort();
-        return std::filesystem::path(base);
-    }();
-    return dir;
+        path = base;
+    }
+    ~ScratchDirectory() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+std::filesystem::path benchDirectory() {
+    static const ScratchDirectory dir;
+    return dir.path;
 }
 
 void BM_EncodeRecord(benchmark::State& state) {
@@ -99,12 +109,4 @@ BENCHMARK(BM_LoadLevelFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchDirectory(), ec);
-    return 0;
-}
+BENCHMARK_MAIN();

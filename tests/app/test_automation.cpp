@@ -118,6 +118,19 @@ public:
 };
 PLAYSET_COMPONENT(AutoKeeper)
 
+// Counts the presses and releases the engine routes to its node's collider.
+class AutoPressCounter : public Behaviour {
+public:
+    int downs = 0, ups = 0;
+    void onPointerDown() override { ++downs; }
+    void onPointerUp() override { ++ups; }
+    static void describe(Fields<AutoPressCounter>& f) {
+        f.field("downs", &AutoPressCounter::downs);
+        f.field("ups", &AutoPressCounter::ups);
+    }
+};
+PLAYSET_COMPONENT(AutoPressCounter)
+
 // Counts the clicks of the button on its node.
 class AutoClickCounter : public Behaviour {
 public:
@@ -443,6 +456,17 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
               "expect @Button AutoPressBox.downFrame 3\n"
               "expect @Button AutoPressBox.upFrame 4\n");
     Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "p.txt"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    // Through the engine's press routing: the box lies beside its node, and a switched-off
+    // collider (a busy station) takes no press.
+    writeText(box.work() / "r.txt",
+              "press @Lever\n"
+              "press @Gate\n"
+              "expect @Lever AutoPressCounter.downs 1\n"
+              "expect @Lever AutoPressCounter.ups 1\n"
+              "expect @Gate AutoPressCounter.downs 0\n");
+    r = runHere(box, with(box.base(), {"--scene", "1", "--script", "r.txt"}));
     EXPECT_EQ(r.code, 0) << r.err;
 
     writeText(box.work() / "q.txt", "press @Toy\n");

@@ -19,7 +19,7 @@ public:
     using Handler = std::function<void(Args...)>;
 
     SubscriptionId subscribe(Handler handler) {
-        auto entry = std::make_shared<Entry>(Entry{nextId_++, std::move(handler), true});
+        auto entry = std::make_shared<Entry>(Entry{nextId_++, std::move(handler), true, nullptr, {}});
         entries_.push_back(entry);
         return entry->id;
     }

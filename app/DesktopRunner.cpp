@@ -76,7 +76,7 @@ int runDesktop(const Options& options) {
     double played = 0.0;
     long long frames = 0;
     auto last = Clock::now();
-    bool running = true;
+    bool running = true, shotTaken = false, screenshotFailed = false;
     while (running) {
         SDL_Event e;
         bool resized = false;
@@ -102,6 +102,16 @@ int runDesktop(const Options& options) {
         ++frames;
 
         drawer.draw(engine);
+        const bool last = session.quitRequested() || (frameLimit >= 0 && frames >= frameLimit) ||
+                          (timeLimit >= 0 && played >= timeLimit - 1e-9);
+        if (last && !o.screenshotFile.empty()) {
+            // The window's own pixels, read back before they are shown.
+            if (!backend::writeRendererPng(window->renderer(), o.screenshotFile, &error)) {
+                std::cerr << "playset: --screenshot: " << error << "\n";
+                screenshotFailed = true;
+            }
+            shotTaken = true;
+        }
         SDL_RenderPresent(window->renderer());
         if (frames == 1) {
             auto ms = [](double s) { return std::to_string(static_cast<int>(s * 1000.0 + 0.5)); };
@@ -113,23 +123,19 @@ int runDesktop(const Options& options) {
         logProblems(engine, drawer.takeProblems());
         logProblems(engine, audio->takeProblems());
 
-        if (session.quitRequested()) running = false;
-        if (frameLimit >= 0 && frames >= frameLimit) running = false;
-        if (timeLimit >= 0 && played >= timeLimit - 1e-9) running = false;
+        if (last) running = false;
         if (!window->vsync()) {
             // Without vsync, wait out the rest of a 60 Hz frame instead of spinning.
             const double spent = std::chrono::duration<double>(Clock::now() - now).count();
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }
     }
-    if (!o.screenshotFile.empty()) {
-        std::string err;
-        if (!backend::writeScreenshot(engine, o.screenshotFile, &err)) {
-            std::cerr << "playset: --screenshot: " << err << "\n";
-            return 1;
-        }
+    // Closed by the player before a last frame was marked: draw the final state offscreen.
+    if (!o.screenshotFile.empty() && !shotTaken && !backend::writeScreenshot(engine, o.screenshotFile, &error)) {
+        std::cerr << "playset: --screenshot: " << error << "\n";
+        screenshotFailed = true;
     }
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }
 
 }  // namespace playset

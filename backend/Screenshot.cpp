@@ -57,4 +57,17 @@ bool writeScreenshot(Engine& engine, const std::filesystem::path& file, std::str
     return true;
 }
 
+bool writeRendererPng(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return fail(error, std::string("cannot read the window's size: ") + SDL_GetError());
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) return fail(error, std::string("cannot make a picture: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0)
+        return fail(error, std::string("cannot read the window's pixels: ") + SDL_GetError());
+    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0)
+        return fail(error, "cannot write " + file.string() + ": " + SDL_GetError());
+    return true;
+}
+
 }  // namespace playset::backend

@@ -637,6 +637,18 @@ Node* findNode(Engine& engine, const std::string& path, std::string& why) {
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
+bool onScreen(Engine& engine, Vec2 p) {
+    const auto& s = engine.screen();
+    return p.x >= 0.0f && p.y >= 0.0f && p.x <= static_cast<float>(s.width) && p.y <= static_cast<float>(s.height);
+}
+
+std::string offScreen(Engine& engine, const std::string& what, Vec2 p) {
+    const auto& s = engine.screen();
+    return "expected " + what + " on the " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+           " screen, found it off the screen at " + dumpInline(ordered_json::array({p.x, p.y})) +
+           " (pan the camera to it first)";
+}
+
 }  // namespace
 
 bool Player::resolve(const Command& c, const Point& p, Vec2& screen) {
@@ -661,6 +673,11 @@ bool Player::resolve(const Command& c, const Point& p, Vec2& screen) {
         return false;
     }
     screen = Vec2(cam->worldToScreen(world));
+    if (p.kind == Point::Kind::NodeAt && !onScreen(engine, screen)) {
+        // A finger cannot reach what the camera does not show; pan first, as a player would.
+        fail(c, 3, offScreen(engine, "@" + p.path, screen));
+        return false;
+    }
     return true;
 }
 
@@ -755,6 +772,10 @@ bool Player::perform(const Command& c) {
                 centre.kind = Point::Kind::World;
                 centre.xy = Vec2(col->bounds().center);
                 if (!resolve(c, centre, from_)) return false;
+                if (!onScreen(engine, from_)) {
+                    fail(c, 3, offScreen(engine, "the collider of " + n->path(), from_));
+                    return false;
+                }
                 in.touchDown(0, from_);
             } else if (step_ == 1) {
                 in.touchUp(0);

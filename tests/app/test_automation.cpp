@@ -469,6 +469,15 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
     r = runHere(box, with(box.base(), {"--scene", "1", "--script", "r.txt"}));
     EXPECT_EQ(r.code, 0) << r.err;
 
+    // A finger cannot reach what the camera does not show.
+    for (const char* line : {"press @FarSwitch", "touch down @FarSwitch", "drag @FarSwitch 10 10 0.1"}) {
+        writeText(box.work() / "o.txt", std::string(line) + "\n");
+        r = runHere(box, with(box.base(), {"--scene", "1", "--script", "o.txt"}));
+        EXPECT_EQ(r.code, 3) << line;
+        EXPECT_NE(r.err.find("on the 1200x800 screen, found it off the screen at [2200, 400]"), std::string::npos)
+            << r.err;
+    }
+
     writeText(box.work() / "q.txt", "press @Toy\n");
     r = runHere(box, with(box.base(), {"--scene", "1", "--script", "q.txt"}));
     EXPECT_EQ(r.code, 3);

@@ -13,17 +13,43 @@ std::unique_ptr<World> factoryScene() {
     return World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "factory.json");
 }
 
-// Brings the camera over a world x (as a pan would) so the point is on screen.
-void lookAt(World& w, float x) {
-    Node* cam = w.engine().mainCamera()->node();
-    const float clamped = std::clamp(x, -8.5f, 8.5f);
-    cam->setPosition(Vec3(clamped, cam->position().y, cam->position().z));
+float cameraX(World& w) { return w.engine().mainCamera()->node()->position().x; }
+
+// Pans the hall the way a child does, pulling the empty ceiling sideways, until the camera is
+// over x (as far as the hall goes).
+void panTo(World& w, float x) {
+    const float target = std::clamp(x, -8.4f, 8.4f);
+    for (int i = 0; i < 4 && std::abs(cameraX(w) - target) > 0.05f; ++i) {
+        const float px = std::clamp((target - cameraX(w)) * 80.0f, -1000.0f, 1000.0f);
+        const Vec2 from(600.0f + px * 0.5f, 770.0f), to(600.0f - px * 0.5f, 770.0f);
+        w.touchDown(from);
+        w.frames(1);
+        for (int f = 1; f <= 10; ++f) {
+            w.touchMove(from + (to - from) * (static_cast<float>(f) / 10.0f));
+            w.frames(1);
+        }
+        w.touchUp();
+        w.frames(4);
+    }
+    EXPECT_NEAR(cameraX(w), target, 0.05f);
 }
 
 void pressInScene(World& w, const std::string& path) {
-    lookAt(w, w.node(path)->position().x);
-    w.frames(1);
+    panTo(w, w.node(path)->position().x);
     press(w, path);
+}
+
+// Carries an object across the hall in hops: as far as the screen goes, down on the floor, pan,
+// and on again, since the camera does not follow a held object.
+void carryTo(World& w, Node* item, const Vec3& target) {
+    for (int hop = 0; hop < 4; ++hop) {
+        const float reach = cameraX(w) + 6.0f;
+        if (target.x <= reach) break;
+        w.drag(item->position(), Vec3(reach, -2.5f, 0.0f));
+        w.seconds(0.8f);
+        panTo(w, item->position().x + 6.0f);
+    }
+    w.drag(item->position(), target);
 }
 
 struct SceneStation {
@@ -88,8 +114,7 @@ TEST(FactoryScene, ChildMakesAnIceCreamAndFillsTheMilkCan) {
     w->seconds(0.6f);
     EXPECT_TRUE(draggable(*w, cone->path()));
 
-    lookAt(*w, 8.0f);
-    w->frames(1);
+    panTo(*w, 8.0f);
     w->drag(cone->position(), w->node("/FillingArea/FillingCream")->position());
     w->seconds(0.5f);
     ASSERT_EQ(cone->parent(), w->node("/FillingArea/FillingCream"));
@@ -111,26 +136,13 @@ TEST(FactoryScene, ChildMakesAnIceCreamAndFillsTheMilkCan) {
     w->seconds(0.6f);
     auto& milk = picture(*w, "/MilkCanMachine/MilkCanLevel");
     const float before = milk.size.y;
-    lookAt(*w, jar->position().x);
-    w->frames(1);
-    const Vec3 from = jar->position();
-    w->touchDownAt(from);
-    w->frames(1);
-    // Carry it across the hall, letting the camera follow as a child would pan.
-    const Vec3 to = w->node("/MilkCanMachine/Hopper/HopperPoint")->position();
-    for (int i = 1; i <= 40; ++i) {
-        const Vec3 p = from + (to - from) * (static_cast<float>(i) / 40.0f);
-        w->touchMoveTo(p);
-        w->frames(1);
-    }
-    lookAt(*w, to.x);
-    w->touchMoveTo(to);
-    w->frames(2);
-    w->touchUp();
+    panTo(*w, jar->position().x);
+    carryTo(*w, jar, w->node("/MilkCanMachine/Hopper/HopperPoint")->position());
     w->seconds(0.8f);
     EXPECT_NEAR(milk.size.y, before + 0.1f, 1e-5f);
     w->seconds(1.0f);
     EXPECT_EQ(jar->parent(), w->node("/MilkPlace/MilkPoint")) << "the jar pops back home after the drop";
+    EXPECT_NEAR(jar->child(0)->localScale().y, 1.0f, 1e-5f) << "still full";
 }
 
 }  // namespace

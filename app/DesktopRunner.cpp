@@ -7,6 +7,7 @@
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "backend/Draw.h"
+#include "backend/FramePacer.h"
 #include "backend/Screenshot.h"
 #include "backend/SdlAudio.h"
 #include "backend/SdlInput.h"
@@ -17,9 +18,6 @@ namespace playset {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// A stall (a window drag, a breakpoint, a slow disk) must not throw objects through a tween.
-constexpr double kMaxDelta = 0.1;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -75,7 +73,7 @@ int runDesktop(const Options& options) {
     const double timeLimit = o.seconds ? *o.seconds : -1.0;
     double played = 0.0;
     long long frames = 0;
-    auto last = Clock::now();
+    backend::FramePacer pacer;
     bool running = true, shotTaken = false, screenshotFailed = false;
     while (running) {
         SDL_Event e;
@@ -93,9 +91,7 @@ int runDesktop(const Options& options) {
             engine.screen() = ScreenSize{pw, ph};
         }
         const auto now = Clock::now();
-        double delta = frames == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
-        last = now;
-        delta = std::clamp(delta, 0.0, kMaxDelta);
+        const double delta = pacer.tick(std::chrono::duration<double>(now - started).count());
         session.step(static_cast<float>(delta));
         input.frameDone();
         played += delta;

@@ -357,7 +357,16 @@ void Drawer::drawUi(Engine& engine, const Projection& scr) {
             defaultFont_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         }
     }
-    for (Graphic* g : engine.ui().graphicsInDrawOrder()) {
+    const std::vector<Graphic*> graphics = engine.ui().graphicsInDrawOrder();
+    std::vector<std::pair<const Sprite*, float>> wanted;
+    for (Graphic* g : graphics)
+        if (auto* image = dynamic_cast<Image*>(g); image && image->sprite) {
+            const Sprite& s = *image->sprite;
+            const float natural = s.width * sprites_.density() / std::max(1.0f, s.pixelsPerUnit);
+            wanted.emplace_back(&s, natural > 0 ? image->drawRect().z / natural : 1.0f);
+        }
+    sprites_.prefetch(wanted);
+    for (Graphic* g : graphics) {
         if (auto* image = dynamic_cast<Image*>(g)) drawImage(*image, scr);
         else if (auto* text = dynamic_cast<Text*>(g)) drawText(*text, scr);
     }

@@ -282,3 +282,36 @@ TEST(DrawSkinnedMesh, FollowsItsBone) {
 
 }  // namespace
 }  // namespace playset::test
+
+namespace playset::test {
+namespace {
+
+TEST(DrawResize, SvgIsRasterizedAgainAtTheNewDensity) {
+    World w(fixture("backend_golden.json"), smallScreen(300, 200));
+    w.frames(1);
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_TRUE(renderer);
+    {
+        backend::Drawer drawer(renderer, w->assets().contentDir());
+        const Sprite& frame = *w.node("/Purple")->getComponent<SpriteRenderer>()->sprite;
+        auto sizeOf = [&](float scale) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(drawer.sprites().texture(frame, scale), nullptr, nullptr, &tw, &th);
+            return std::make_pair(tw, th);
+        };
+        drawer.draw(w.engine());
+        // 200 px for the camera's 10 units: a 1-unit sprite is 20 px, one drawn 1.6 times as big
+        // gets the next power-of-two raster.
+        EXPECT_EQ(sizeOf(1.0f), std::make_pair(20, 20));
+        EXPECT_EQ(sizeOf(1.6f), std::make_pair(40, 40));
+        w->screen() = ScreenSize{600, 400};
+        drawer.draw(w.engine());
+        EXPECT_EQ(sizeOf(1.0f), std::make_pair(40, 40));
+        EXPECT_EQ(sizeOf(1.6f), std::make_pair(80, 80));
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
+}  // namespace
+}  // namespace playset::test

@@ -34,6 +34,8 @@ public:
     // The same, for a given node-to-world matrix (the node's own, or one already at hand).
     // By default the world box of bounds().
     virtual WorldShape worldShapeFrom(const Mat4& nodeToWorld) const;
+    // The fields the shape is made of (offset, then size or radius), to notice assignments.
+    virtual Vec4 shapeFields() const { return Vec4(offset, 0.0f, 0.0f); }
     // The enabled body the shape moves with: one on its node or the nearest one above it.
     Rigidbody2D* attachedRigidbody() const;
 
@@ -59,6 +61,7 @@ public:
     Bounds bounds() const override;
     bool overlapPoint(const Vec2& world) const override;
     WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
+    Vec4 shapeFields() const override { return Vec4(offset, size); }
     static void describe(Fields<BoxCollider2D>& f);
 
 private:
@@ -77,6 +80,7 @@ public:
     bool overlapPoint(const Vec2& world) const override;
     // The radius in world units grows with the larger of the node's |x| and |y| world scale.
     WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
+    Vec4 shapeFields() const override { return Vec4(offset, radius, 0.0f); }
     static void describe(Fields<CircleCollider2D>& f);
 };
 

@@ -143,6 +143,8 @@ struct Shape {
     b2Fixture* fixture = nullptr;     // none while degenerate
     bool empty = false;               // degenerate: queries and presses pass it over
     Geometry geometry;                // what Box2D was last given
+    unsigned long long stamp = 0;     // the transform epoch it was last brought up to
+    Vec4 fields{0.0f};                // the collider's shape fields it was made from
 
     b2Body* holder() const { return owner ? owner->body : ownBody; }
 };
@@ -397,8 +399,16 @@ struct Physics::World : b2ContactListener {
         s.owner = owner;
         if (old) applyMass(*old);
         const Mat4 m = s.collider->node()->localToWorld();
+        s.stamp = Node::transformEpoch();
+        s.fields = s.collider->shapeFields();
         if (!owner) s.ownBody = createOwnBody(poseOf(m), s);
         reshape(s, geometryOf(s.collider->worldShapeFrom(m), s.holder()->GetTransform()), true);
+    }
+
+    static bool movedSince(const Node* n, unsigned long long stamp) {
+        for (; n; n = n->parent())
+            if (n->transformStamp() > stamp) return true;
+        return false;
     }
 
     // Brings one shape up to its node and fields. `full` also re-seats it on the right body.
@@ -411,6 +421,12 @@ struct Physics::World : b2ContactListener {
                 return;
             }
         }
+        if (s.fixture && s.fixture->IsSensor() != c.isTrigger) s.fixture->SetSensor(c.isTrigger);
+        const Vec4 fields = c.shapeFields();
+        const bool unchanged = fields == s.fields && !movedSince(c.node(), s.stamp);
+        s.stamp = Node::transformEpoch();
+        s.fields = fields;
+        if (unchanged && !(full && s.empty && s.fixture)) return;
         const Mat4 m = c.node()->localToWorld();
         if (!s.owner) {
             const Pose p = poseOf(m);
@@ -419,7 +435,6 @@ struct Physics::World : b2ContactListener {
                 s.ownPose = p;
             }
         }
-        if (s.fixture && s.fixture->IsSensor() != c.isTrigger) s.fixture->SetSensor(c.isTrigger);
         const Geometry g = geometryOf(c.worldShapeFrom(m), s.holder()->GetTransform());
         if (!g.sameAs(s.geometry) || (full && s.empty && s.fixture)) reshape(s, g, full);
     }

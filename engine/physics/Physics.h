@@ -35,8 +35,10 @@ class Input;
 // onCollisionEnter in the step in which they touch. Each is delivered after the step to every
 // enabled component on the two colliders' nodes, naming the other collider, never from inside
 // Box2D, so callbacks may move, disable or destroy anything. When a collider leaves the world
-// while it touches others (disabled, node deactivated or destroyed, moved onto another body),
-// the pair ends at once: the colliders still in the world get onTriggerExit right away.
+// while it touches others (disabled, node deactivated or destroyed, moved onto another body or
+// off a removed one), the pair ends at once: the colliders still in the world get onTriggerExit
+// right away — or, when a callback caused it, as soon as that callback's event has reached both
+// sides, so each side hears a pair begin before it ends.
 //
 // Pointer presses (frame step 3): when mouse button 0 goes down away from the UI, the
 // front-most collider under the pointer is pressed: onPointerDown goes to every enabled

@@ -33,7 +33,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
 
     engine_->detach(this);
     parent_ = newParent;
-    ++transformEpoch_;
+    touchTransform();
     if (newParent) newParent->children_.push_back(this);
     else engine_->attachRoot(this);
 
@@ -121,7 +121,7 @@ Vec3 Node::position() const {
 
 void Node::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-    ++transformEpoch_;
+    touchTransform();
 }
 
 Quat Node::rotation() const {
@@ -132,7 +132,7 @@ Quat Node::rotation() const {
 
 void Node::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-    ++transformEpoch_;
+    touchTransform();
 }
 
 Vec3 Node::lossyScale() const {

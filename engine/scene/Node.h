@@ -49,14 +49,14 @@ public:
 
     // --- transform ---------------------------------------------------------------------------
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; ++transformEpoch_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; touchTransform(); }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++transformEpoch_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); touchTransform(); }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; ++transformEpoch_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; touchTransform(); }
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); ++transformEpoch_; }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); touchTransform(); }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -74,6 +74,8 @@ public:
     // Counts every transform or parent change of any node; caches of world transforms (the
     // physics shapes) compare it to skip their refresh when nothing moved.
     static unsigned long long transformEpoch() { return transformEpoch_; }
+    // The epoch of this node's own latest transform or parent change.
+    unsigned long long transformStamp() const { return transformStamp_; }
 
     // --- components --------------------------------------------------------------------------
     template <class T> T* addComponent();
@@ -109,6 +111,8 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    void touchTransform() { transformStamp_ = ++transformEpoch_; }
+    unsigned long long transformStamp_ = 0;
     static inline unsigned long long transformEpoch_ = 0;
 };
 

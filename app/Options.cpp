@@ -43,6 +43,11 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         err << "playset: " << e.what() << "\n" << "Run 'playset --help' for the flags.\n";
         return 2;
     }
+    if (!o.script.empty() && !o.headless) {
+        // The window does not play scripts; running one there would quietly do nothing.
+        err << "playset: --script runs without a window: add --headless\n";
+        return 2;
+    }
     if (*sceneOpt) o.scene = scene;
     if (*secondsOpt) o.seconds = seconds;
     if (*framesOpt) o.frames = frames;

@@ -260,6 +260,7 @@ TEST(AutomationCommandLine, BadFlagExitsTwoAndSaysWhich) {
         {{"--headless", "--seconds", "1", "--frames", "2"}, "excludes"},
         {{"--headless", "--size", "12"}, "--size"},
         {{"--headless", "--content", box.content().string(), "--script", "missing.txt"}, "missing.txt"},
+        {{"--script", "s.txt"}, "--script runs without a window: add --headless"},
     };
     for (const auto& c : cases) {
         Outcome r = runBinary(box, c.args);

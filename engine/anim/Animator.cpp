@@ -389,7 +389,17 @@ void Animator::enter(const AnimationClip* clip) {
     ++serial_;
 }
 
+void Animator::checkController() {
+    // A controller assigned by code after waking: take the pose of its nodes now, start over.
+    if (!initialPose_ || runtimeAnimatorController.get() == poseFor_) return;
+    capturePose();
+    clip_ = nullptr;
+    clipHold_.reset();
+    state_.clear();
+}
+
 void Animator::Play(const std::string& stateName) {
+    checkController();
     for (auto& c : clips())
         if (c->name == stateName) {
             clipHold_ = c;
@@ -417,6 +427,7 @@ void Animator::capturePose() {
         for (auto& t : clip->tracks)
             if (Node* n = resolve(t.path)) remember(n);
     initialPose_ = std::move(pose);
+    poseFor_ = runtimeAnimatorController.get();
 }
 
 void Animator::restorePose() {
@@ -436,6 +447,7 @@ void Animator::restorePose() {
 }
 
 void Animator::Rebind() {
+    checkController();
     restorePose();
     const auto& all = clips();
     clipHold_ = all.empty() ? nullptr : all.front();
@@ -465,6 +477,7 @@ void Animator::fireEvents(const AnimationClip& clip, float from, float to, bool 
 }
 
 void Animator::advance(float dt) {
+    checkController();
     if (!clip_ && !clips().empty()) {
         clipHold_ = clips().front();
         enter(clipHold_.get());

@@ -117,6 +117,7 @@ private:
     void sample(const AnimationClip& clip, float t);
     void fireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
     void capturePose();
+    void checkController();
     void restorePose();
     Node* resolve(const std::string& path) const;
 
@@ -128,6 +129,7 @@ private:
     bool fresh_ = false;  // entered, nothing sampled yet: events at time 0 fire on the first step
     struct Pose;
     std::shared_ptr<Pose> initialPose_;
+    const AnimationController* poseFor_ = nullptr;  // the controller the pose was taken for
 };
 
 template <>

@@ -132,6 +132,22 @@ TEST(AnimatorRebind, RestoresThePoseAndTheDefaultState) {
     EXPECT_FLOAT_EQ(w.animator().stateTime(), 0.0f);
 }
 
+TEST(AnimatorPlayback, ControllerGivenByCodeStartsItsDefaultState) {
+    World w(R"({"name": "late", "nodes": [{"name": "Lamp", "components": [{"type": "Animator"}],
+                                          "children": [{"name": "Glow", "scale": 1}]}]})");
+    w.frames(1);
+    Animator& a = *w.node("/Lamp")->getComponent<Animator>();
+    EXPECT_EQ(a.currentState(), "");
+    LoadContext ctx(w.engine(), "code");
+    a.runtimeAnimatorController = AnimationController::fromJson(json::parse(R"({"clips": [{"name": "pulse", "loop": true,
+        "tracks": [{"path": "Glow", "property": "localScale", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 3}]}]}]})"), ctx);
+    w.seconds(0.5f);
+    EXPECT_EQ(a.currentState(), "pulse");
+    EXPECT_NEAR(w.node("/Lamp/Glow")->localScale().x, 2.0f, 0.05f);
+    a.Rebind();
+    EXPECT_EQ(w.node("/Lamp/Glow")->localScale(), Vec3(1)) << "the pose from when the controller arrived";
+}
+
 TEST(AnimatorPlayback, UnknownStateIsLoggedAndIgnored) {
     HenWorld w;
     w.frames(1);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -693,6 +694,48 @@ TEST(AutomationRecord, ReplayOfAScriptedRunGivesTheSameDump) {
     r = runHere(box, replayArgs);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readText(box.work() / "replayed.json"), replayed) << "a second replay gives the same dump";
+}
+
+// The game's own sandbox scene through the real program: whatever toys and areas it holds, a
+// session that carries them around replays to the same state, twice.
+TEST(AutomationRecord, SandboxSessionReplaysToTheSameDumpTwice) {
+    Sandbox box;
+    auto flags = [&](std::initializer_list<std::string> more) {
+        return with({"--headless", "--data-dir", (box.root / "data").string(), "--settings",
+                     (box.root / "settings.json").string()},
+                    more);
+    };
+    writeText(box.work() / "look.txt", "frames 1\ndump look.json\n");
+    Outcome r = runBinary(box, flags({"--scene", "3", "--script", "look.txt"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto look = nlohmann::json::parse(readText(box.work() / "look.json"));
+    // Toys and areas the first screen shows (the camera does not move while a toy is carried).
+    const float halfWidth = look["camera"]["orthographicSize"].get<float>() * look["camera"]["aspect"].get<float>();
+    std::vector<std::string> toys, areas;
+    for (auto& n : look["nodes"])
+        for (auto& c : n["components"]) {
+            const bool shown = n["activeInHierarchy"] == true &&
+                               std::fabs(n["position"][0].get<float>() - look["camera"]["position"][0].get<float>()) <
+                                   halfWidth - 0.5f;
+            if (c["type"] == "Interactable" && shown) toys.push_back(n["path"]);
+            if (c["type"] == "PlacingObjectData" && shown) areas.push_back(n["path"]);
+        }
+    ASSERT_GE(toys.size(), 2u);
+    ASSERT_GE(areas.size(), 1u);
+    std::string play = "wait 0.5\n";
+    for (std::size_t i = 0; i < toys.size(); ++i)
+        play += "drag @\"" + toys[i] + "\" @\"" + areas[i % areas.size()] + "\" 0.4\nwait 1\n";
+    play += "wait 2\ndump live.json\n";
+    writeText(box.work() / "play.txt", play);
+    r = runBinary(box, flags({"--scene", "3", "--script", "play.txt", "--record", "rec.txt"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    writeText(box.work() / "replay.txt", readText(box.work() / "rec.txt") + "dump replay.json\n");
+    for (int run = 0; run < 2; ++run) {
+        r = runBinary(box, flags({"--script", "replay.txt"}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(readText(box.work() / "replay.json"), readText(box.work() / "live.json")) << "replay " << run;
+    }
+    EXPECT_NE(readText(box.work() / "live.json"), readText(box.work() / "look.json"));
 }
 
 // A live session the way the desktop runner drives one: uneven frame times, several fingers,

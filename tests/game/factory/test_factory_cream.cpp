@@ -147,6 +147,21 @@ TEST(FactoryPouring, ButtonWithoutAConeStaysReady) {
     EXPECT_FALSE(emitting(*w, "/SauceDrops"));
 }
 
+TEST(FactoryPouring, ButtonActsOnlyUnderItsOwnName) {
+    auto w = line();
+    w->frames(2);
+    Node* cone = coneIntoHolder(*w);
+    w->drag(cone->position(), w->node("/FillingArea/FillingCream")->position());
+    w->seconds(0.5f);
+    ASSERT_EQ(cone->parent(), w->node("/FillingArea/FillingCream"));
+    w->node("/PourBtn")->getComponent<IceCreamPouring>()->SecondObjects = w->node("/Ketchup");
+    press(*w, "/PourBtn");
+    w->seconds(0.6f);
+    EXPECT_EQ(plays(*w, "ketchup.ogg"), 0);
+    EXPECT_TRUE(boxOn(*w, "/PourBtn"));
+    EXPECT_EQ(creamOf(cone).size.y, 0.0f);
+}
+
 TEST(FactoryPouring, ConeArrivesEmptyIsToppedAndCanBeCarriedOff) {
     auto w = line();
     w->frames(2);

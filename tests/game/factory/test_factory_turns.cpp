@@ -183,3 +183,24 @@ TEST(FactoryValve, OpensDrainsStopsWhenClosedMidDrainAndResumes) {
 
 }  // namespace
 }  // namespace playset::test::factory
+
+namespace playset::test::factory {
+namespace {
+
+TEST(FactoryStations, ANodeOfAnyOtherNameIgnoresPresses) {
+    auto w = line();
+    w->frames(2);
+    Node* jar = w->node("/Shelf/Spot1/JarB");  // carries a Collider1 for the milk can, under its own name
+    const Vec3 at = jar->position();
+    press(*w, "/Shelf/Spot1/JarB");
+    w->seconds(0.6f);
+    const Collider1& c = station(*w, "/Shelf/Spot1/JarB");
+    EXPECT_FALSE(c.isAllow);
+    EXPECT_EQ(c.counter, 0);
+    EXPECT_NEAR(jar->eulerAngles().z, 0.0f, 1e-4f);
+    EXPECT_EQ(jar->parent(), w->node("/Shelf/Spot1")) << "a tap puts it straight back";
+    EXPECT_NEAR(glm::length(jar->position() - at), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace playset::test::factory

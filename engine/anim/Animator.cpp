@@ -250,8 +250,12 @@ std::shared_ptr<const AnimationController> AnimationController::fromJson(const j
         const json& c = j["clips"][i];
         AnimationClipRef clip;
         if (c.is_string()) {
+            std::string clipPath = c.get<std::string>();
+            // "./x.json" and "../x.json" sit next to the controller file; other paths are from content/.
+            if ((clipPath.rfind("./", 0) == 0 || clipPath.rfind("../", 0) == 0) && !ctx.file.empty())
+                clipPath = (std::filesystem::path(ctx.file).parent_path() / clipPath).lexically_normal().string();
             try {
-                clip = AnimationClip::load(c.get<std::string>(), ctx.engine);
+                clip = AnimationClip::load(clipPath, ctx.engine);
             } catch (const LoadError& err) {
                 ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
             }
@@ -494,7 +498,7 @@ void Animator::advance(float dt) {
         // Each pass over the end fires the rest of the cycle, then starts over at 0.
         for (int guard = 0; to > clip->length && guard < 1000; ++guard) {
             fireEvents(*clip, from, clip->length, includeFrom);
-            if (serial_ != serial) return;
+            if (serial_ != serial || isDestroyed()) return;
             from = 0.0f;
             to -= clip->length;
             includeFrom = true;
@@ -508,7 +512,7 @@ void Animator::advance(float dt) {
         }
     }
     fireEvents(*clip, from, to, includeFrom);
-    if (serial_ != serial) return;
+    if (serial_ != serial || isDestroyed()) return;
     stateTime_ = to;
     sample(*clip, to);
 }

@@ -13,7 +13,8 @@ namespace playset {
 // Animation content (JSON, under content/animations/).
 //
 // A controller file lists its clips in order; the first is the default state. Each entry is the
-// path of a clip file (relative to content/) or a clip written inline:
+// path of a clip file (relative to content/, or to the controller's folder when it starts with
+// "./" or "../") or a clip written inline:
 //   {"clips": ["animations/hen/idle.json", {"name": "peck", "length": 0.5, "tracks": [...]}]}
 //
 // A clip (state names are clip names):

@@ -58,7 +58,7 @@ Component* UI::hitTest(Vec2 screen) const {
     Node* front = nullptr;
     for (Canvas* c : canvases())
         c->node()->walk([&](Node* n) {
-            if (n != c->node() && takesInput(n) && contains(screenRectOf(n), screen)) front = n;
+            if (takesInput(n) && contains(screenRectOf(n), screen)) front = n;
         }, false);
     if (!front) return nullptr;
     if (Button* b = buttonFor(front)) return b;

@@ -2,6 +2,7 @@
 // registered members of the animator's node, reset to the initial pose, bad clip content.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace playset {
 class AnimProbe : public Behaviour {
 public:
     std::vector<std::string> calls;
+    AnimationClipRef clipToPlay;
     void Beat(int n) { calls.push_back("Beat " + std::to_string(n)); }
     void Say(const std::string& s) { calls.push_back("Say " + s); }
     void Ping() { calls.push_back("Ping"); }
     void Volume(float v) { calls.push_back("Volume " + std::to_string(v).substr(0, 4)); }
     static void describe(Fields<AnimProbe>& f) {
+        f.field("clipToPlay", &AnimProbe::clipToPlay);
         f.method("Beat", &AnimProbe::Beat);
         f.method("Say", &AnimProbe::Say);
         f.method("Ping", &AnimProbe::Ping);
@@ -146,6 +149,43 @@ TEST(AnimatorPlayback, ControllerGivenByCodeStartsItsDefaultState) {
     EXPECT_NEAR(w.node("/Lamp/Glow")->localScale().x, 2.0f, 0.05f);
     a.Rebind();
     EXPECT_EQ(w.node("/Lamp/Glow")->localScale(), Vec3(1)) << "the pose from when the controller arrived";
+}
+
+std::string animationFile(const char* name) {
+    return (std::filesystem::path(PLAYSET_TEST_DIR) / "fixtures" / "animations" / name).string();
+}
+
+std::string doorScene(const std::string& controller, const std::string& clip) {
+    return R"({"name": "door", "nodes": [{"name": "Door", "components": [
+        {"type": "Animator", "runtimeAnimatorController": ")" + controller + R"("},
+        {"type": "AnimProbe", "clipToPlay": ")" + clip + R"("}], "children": [{"name": "Leaf"}]}]})";
+}
+
+TEST(AnimatorContent, ControllerFilesListClipFilesAndInlineClips) {
+    const std::string door = animationFile("door.json");
+    World w(doorScene(door, door + "#close"));
+    Animator& a = *w.node("/Door")->getComponent<Animator>();
+    AnimProbe& probe = *w.node("/Door")->getComponent<AnimProbe>();
+    EXPECT_EQ(a.clipNames(), (std::vector<std::string>{"open", "close"}));
+    ASSERT_TRUE(probe.clipToPlay);
+    EXPECT_EQ(probe.clipToPlay->name, "close");
+    w.seconds(0.6f);
+    EXPECT_NEAR(w.node("/Door/Leaf")->localEulerAngles().y, 80.0f, 0.01f);
+    EXPECT_EQ(probe.calls, std::vector<std::string>{"Say open"});
+    a.Play(probe.clipToPlay->name);
+    w.seconds(0.6f);
+    EXPECT_NEAR(w.node("/Door/Leaf")->localEulerAngles().y, 0.0f, 0.01f);
+}
+
+TEST(AnimatorContent, MissingClipFileIsNamed) {
+    try {
+        World w(doorScene(animationFile("broken.json"), animationFile("door_open.json")));
+        FAIL() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.field, "Animator.runtimeAnimatorController");
+        EXPECT_NE(e.reason.find("clips[1]"), std::string::npos) << e.reason;
+        EXPECT_NE(e.reason.find("no_such_clip.json"), std::string::npos) << e.reason;
+    }
 }
 
 TEST(AnimatorPlayback, UnknownStateIsLoggedAndIgnored) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 
 #include "app/Runners.h"
@@ -39,6 +40,23 @@ int runDesktop(const Options& options) {
     } sdlQuit;
 
     std::string error;
+    Options o = options;
+    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(PLAYSET_CONTENT_DIR)
+                                                                : std::filesystem::path(o.contentDir);
+    auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds");
+    auto platform = std::make_shared<backend::SdlPlatform>();
+    Session session(o, std::cout, std::cerr, platform, audio);
+    if (!session.ok()) return session.exitCode();
+    Engine& engine = session.engine();
+    const double sceneAt = secondsSince(started);
+
+    // The scene's art is rasterized while the window and its renderer start, which takes a
+    // while on some systems; on a high-DPI screen the guess is wrong and drawing redoes it.
+    auto rasters = std::async(std::launch::async,
+                              [dir = engine.assets().contentDir() / "sprites", density = backend::worldDensity(engine),
+                               wanted = backend::spritesToDraw(engine)] {
+                                  return backend::SpriteCache::rasterize(dir, density, 8192, wanted);
+                              });
     auto window = backend::Window::open({options.width, options.height, options.fullscreen, "Playset"}, &error);
     if (!window) {
         std::cerr << "playset: " << error << "; use --headless to run without a display\n";
@@ -48,24 +66,15 @@ int runDesktop(const Options& options) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     window->windowSize(ww, wh);
     window->pixelSize(pw, ph);
-
-    Options o = options;
-    o.width = pw;
-    o.height = ph;
-    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(PLAYSET_CONTENT_DIR)
-                                                                : std::filesystem::path(o.contentDir);
-    auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds");
-    auto platform = std::make_shared<backend::SdlPlatform>();
-    Session session(o, std::cout, std::cerr, platform, audio);
-    if (!session.ok()) return session.exitCode();
-    Engine& engine = session.engine();
-    const double sceneAt = secondsSince(started);
+    engine.screen() = ScreenSize{pw, ph};
     engine.log().info(audio->status());
     engine.log().info("Window " + std::to_string(ww) + "x" + std::to_string(wh) + " (" + std::to_string(pw) + "x" +
                       std::to_string(ph) + " pixels), renderer " + window->rendererName() +
                       (window->vsync() ? ", vsync" : ", no vsync"));
 
     backend::Drawer drawer(window->renderer(), engine.assets().contentDir());
+    drawer.sprites().setDensity(backend::worldDensity(engine));
+    drawer.sprites().adopt(rasters.get());
     backend::InputTranslator input;
     input.setWindowSize(ww, wh, pw, ph);
 
@@ -112,9 +121,9 @@ int runDesktop(const Options& options) {
         if (frames == 1) {
             auto ms = [](double s) { return std::to_string(static_cast<int>(s * 1000.0 + 0.5)); };
             const double drawn = secondsSince(started);
-            engine.log().info("First frame drawn " + ms(drawn) + " ms after start (window " + ms(windowAt) +
-                              " ms, scene and sound " + ms(sceneAt - windowAt) + " ms, first frame " +
-                              ms(drawn - sceneAt) + " ms)");
+            engine.log().info("First frame drawn " + ms(drawn) + " ms after start (scene and sound " + ms(sceneAt) +
+                              " ms, window " + ms(windowAt - sceneAt) + " ms, first frame " + ms(drawn - windowAt) +
+                              " ms)");
         }
         logProblems(engine, drawer.takeProblems());
         logProblems(engine, audio->takeProblems());

@@ -37,6 +37,31 @@ Projection Projection::of(const Camera* camera, int screenWidth, int screenHeigh
     return p;
 }
 
+namespace {
+float scaleOfMatrix(const Mat4& m) { return std::max(glm::length(Vec2(m[0])), glm::length(Vec2(m[1]))); }
+
+void addWanted(SpriteCache::Wanted& out, const Renderer* r) {
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(r); s && s->sprite)
+        out.emplace_back(s->sprite.get(), scaleOfMatrix(s->node()->localToWorld()));
+    else if (auto* m = dynamic_cast<const SkinnedSpriteMesh*>(r); m && m->sprite)
+        out.emplace_back(m->sprite.get(), scaleOfMatrix(m->node()->localToWorld()));
+    else if (auto* l = dynamic_cast<const LineRenderer*>(r); l && l->texture)
+        out.emplace_back(l->texture.get(), 1.0f);
+    else if (auto* p = dynamic_cast<const ParticleSystem*>(r); p && p->sprite)
+        out.emplace_back(p->sprite.get(), 1.0f);
+}
+}  // namespace
+
+SpriteCache::Wanted spritesToDraw(const Engine& engine) {
+    SpriteCache::Wanted out;
+    for (Renderer* r : engine.sortedRenderers()) addWanted(out, r);
+    return out;
+}
+
+float worldDensity(const Engine& engine) {
+    return Projection::of(engine.mainCamera(), engine.screen().width, engine.screen().height).density();
+}
+
 Drawer::Drawer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), sprites_(renderer, contentDir_ / "sprites"),
       texts_(renderer) {}
@@ -108,9 +133,7 @@ void Drawer::quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4
     triangles(tex, v, 4, idx, 6);
 }
 
-float Drawer::scaleOf(const Mat4& m, const Projection&) const {
-    return std::max(glm::length(Vec2(m[0])), glm::length(Vec2(m[1])));
-}
+float Drawer::scaleOf(const Mat4& m, const Projection&) const { return scaleOfMatrix(m); }
 
 void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
     if (!r.sprite || r.sprite->width <= 0 || r.sprite->height <= 0) return;
@@ -265,12 +288,8 @@ void Drawer::drawParticles(const ParticleSystem& ps, const Projection& pr) {
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     const std::vector<Renderer*> renderers = engine.sortedRenderers();
     // Everything the frame needs is rasterized up front, on several threads when there is much.
-    std::vector<std::pair<const Sprite*, float>> wanted;
-    for (Renderer* r : renderers)
-        if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && s->sprite) {
-            Mat4 m = s->node()->localToWorld();
-            wanted.emplace_back(s->sprite.get(), scaleOf(m, pr));
-        }
+    SpriteCache::Wanted wanted;
+    for (Renderer* r : renderers) addWanted(wanted, r);
     sprites_.prefetch(wanted);
     for (Renderer* r : renderers) {
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) drawSprite(*s, pr);

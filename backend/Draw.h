@@ -45,6 +45,12 @@ struct Projection {
 
 SDL_Color toSdlColor(const Color& c);
 
+// The world's sprites a frame of this engine draws, with the scale each is drawn at: what to
+// rasterize ahead of the first frame.
+SpriteCache::Wanted spritesToDraw(const Engine& engine);
+// Screen pixels per world unit through the main camera at the engine's screen size.
+float worldDensity(const Engine& engine);
+
 // Draws one frame of an engine into an SDL renderer whose output is engine.screen() pixels:
 // the camera background, every renderer in sorted order, the UI layer, then the overlay pass.
 class Drawer {

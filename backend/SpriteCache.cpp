@@ -17,6 +17,11 @@ bool isSvg(const std::string& path) {
 }
 }  // namespace
 
+SpriteCache::Rasters::~Rasters() {
+    for (Raster& r : items)
+        if (r.surface) SDL_FreeSurface(r.surface);
+}
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
     : renderer_(renderer), dir_(std::move(spritesDir)) {
     SDL_RendererInfo info;
@@ -54,12 +59,16 @@ int SpriteCache::scaleStep(float scale) {
     return std::clamp(step, 0, 2);
 }
 
-void SpriteCache::rasterSize(const Sprite& s, float scale, int& w, int& h) const {
-    const float f = density_ / (s.pixelsPerUnit > 0.0f ? s.pixelsPerUnit : 100.0f) *
+SpriteCache::Key SpriteCache::keyOf(const Sprite& sprite, float scale) {
+    return Key{sprite.path, isSvg(sprite.path) ? scaleStep(scale) : 0};
+}
+
+void SpriteCache::rasterSize(const Sprite& s, float density, int maxTexture, float scale, int& w, int& h) {
+    const float f = density / (s.pixelsPerUnit > 0.0f ? s.pixelsPerUnit : 100.0f) *
                     static_cast<float>(1 << scaleStep(scale));
     float fw = std::max(1.0f, std::ceil(s.width * f - 1e-3f));
     float fh = std::max(1.0f, std::ceil(s.height * f - 1e-3f));
-    const float cap = static_cast<float>(maxTexture_);
+    const float cap = static_cast<float>(maxTexture);
     if (fw > cap || fh > cap) {
         const float k = std::min(cap / fw, cap / fh);
         fw = std::max(1.0f, std::floor(fw * k));
@@ -69,47 +78,34 @@ void SpriteCache::rasterSize(const Sprite& s, float scale, int& w, int& h) const
     h = static_cast<int>(fh);
 }
 
-SpriteCache::Key SpriteCache::keyOf(const Sprite& sprite, float scale) const {
-    return Key{sprite.path, isSvg(sprite.path) ? scaleStep(scale) : 0};
-}
-
-SDL_Texture* SpriteCache::texture(const Sprite& sprite, float scale) {
-    const Key key = keyOf(sprite, scale);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    prefetch({{&sprite, scale}});
-    return textures_[key];
-}
-
-void SpriteCache::prefetch(const std::vector<std::pair<const Sprite*, float>>& wanted) {
-    // One job per missing texture, or per band of a large SVG.
+SpriteCache::Rasters SpriteCache::rasterize(const std::filesystem::path& dir, float density, int maxTexture,
+                                            const Wanted& wanted, const std::set<Key>& skip) {
+    // One job per picture, or per band of a large SVG.
     struct Item {
-        const Sprite* sprite;
         Key key;
+        bool svg = false;
         std::string bytes;
         SvgRoot root;
         int w = 0, h = 0;
         std::vector<SDL_Surface*> bands;
-        bool readFailed = false;
+        std::string problem;
     };
     std::vector<Item> items;
-    std::set<Key> seen;
+    std::set<Key> seen = skip;
     for (auto& [sprite, scale] : wanted) {
         if (!sprite) continue;
         const Key key = keyOf(*sprite, scale);
-        if (textures_.count(key) || seen.count(key)) continue;
-        seen.insert(key);
-        if (failed_.count(sprite->path)) {
-            textures_[key] = nullptr;
-            continue;
-        }
-        Item it{sprite, key, {}, {}, 0, 0, {}, false};
+        if (!seen.insert(key).second) continue;
+        Item it;
+        it.key = key;
+        it.svg = isSvg(sprite->path);
         try {
-            it.bytes = readFileBytes(dir_ / sprite->path);
+            it.bytes = readFileBytes(dir / sprite->path);
         } catch (const std::exception&) {
-            it.readFailed = true;
+            it.problem = "cannot open the file";
         }
-        if (isSvg(sprite->path)) {
-            rasterSize(*sprite, static_cast<float>(1 << std::get<1>(key)), it.w, it.h);
+        if (it.svg) {
+            rasterSize(*sprite, density, maxTexture, static_cast<float>(1 << std::get<1>(key)), it.w, it.h);
             it.root = SvgRoot::parse(it.bytes);
             it.bands.assign(static_cast<std::size_t>(it.root.ok ? svgBands(it.w, it.h) : 1), nullptr);
         } else {
@@ -117,25 +113,23 @@ void SpriteCache::prefetch(const std::vector<std::pair<const Sprite*, float>>& w
         }
         items.push_back(std::move(it));
     }
-    if (items.empty()) return;
 
     std::vector<std::pair<std::size_t, int>> jobs;
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!items[i].readFailed)
+        if (items[i].problem.empty())
             for (int b = 0; b < static_cast<int>(items[i].bands.size()); ++b) jobs.emplace_back(i, b);
     auto run = [&](std::size_t j) {
         Item& it = items[jobs[j].first];
         const int b = jobs[j].second;
         SDL_Surface*& out = it.bands[static_cast<std::size_t>(b)];
-        if (!isSvg(it.sprite->path)) {
+        if (!it.svg) {
             SDL_RWops* rw = SDL_RWFromConstMem(it.bytes.data(), static_cast<int>(it.bytes.size()));
             out = rw ? IMG_Load_RW(rw, 1) : nullptr;
         } else if (!it.root.ok) {
             out = rasterizeSvg(it.bytes, it.w, it.h);
         } else {
             const int n = static_cast<int>(it.bands.size());
-            const int r0 = it.h * b / n, r1 = it.h * (b + 1) / n;
-            out = rasterizeSvgRows(it.bytes, it.root, it.w, it.h, r0, r1);
+            out = rasterizeSvgRows(it.bytes, it.root, it.w, it.h, it.h * b / n, it.h * (b + 1) / n);
         }
     };
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
@@ -152,42 +146,83 @@ void SpriteCache::prefetch(const std::vector<std::pair<const Sprite*, float>>& w
         for (auto& t : pool) t.join();
     }
 
-    // Textures are made on this thread: SDL renderers belong to the thread that made them.
+    Rasters out;
+    out.density = density;
     for (Item& it : items) {
-        SDL_Surface* whole = nullptr;
-        bool complete = !it.readFailed;
+        Raster r;
+        r.key = it.key;
+        r.problem = it.problem;
+        bool complete = it.problem.empty();
         for (SDL_Surface* b : it.bands) complete = complete && b;
         if (complete && it.bands.size() == 1) {
-            whole = it.bands[0];
+            r.surface = it.bands[0];
             it.bands.clear();
         } else if (complete) {
-            whole = SDL_CreateRGBSurfaceWithFormat(0, it.w, it.h, 32, SDL_PIXELFORMAT_RGBA32);
+            r.surface = SDL_CreateRGBSurfaceWithFormat(0, it.w, it.h, 32, SDL_PIXELFORMAT_RGBA32);
             const int n = static_cast<int>(it.bands.size());
-            for (int b = 0; whole && b < n; ++b) {
-                SDL_Rect at{0, it.h * b / n, it.w, it.bands[static_cast<std::size_t>(b)]->h};
-                SDL_SetSurfaceBlendMode(it.bands[static_cast<std::size_t>(b)], SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(it.bands[static_cast<std::size_t>(b)], nullptr, whole, &at);
+            for (int b = 0; r.surface && b < n; ++b) {
+                SDL_Surface* band = it.bands[static_cast<std::size_t>(b)];
+                SDL_Rect at{0, it.h * b / n, it.w, band->h};
+                SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(band, nullptr, r.surface, &at);
             }
         }
+        if (!r.surface && r.problem.empty()) r.problem = "not a picture SDL_image can read";
         for (SDL_Surface* b : it.bands)
             if (b) SDL_FreeSurface(b);
-        textures_[it.key] = upload(*it.sprite, whole, it.readFailed ? "cannot open the file" : nullptr);
+        out.items.push_back(std::move(r));
+    }
+    return out;
+}
+
+SDL_Texture* SpriteCache::texture(const Sprite& sprite, float scale) {
+    const Key key = keyOf(sprite, scale);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    prefetch({{&sprite, scale}});
+    return textures_[key];
+}
+
+void SpriteCache::prefetch(const Wanted& wanted) {
+    Wanted missing;
+    for (auto& w : wanted) {
+        if (!w.first) continue;
+        const Key key = keyOf(*w.first, w.second);
+        if (textures_.count(key)) continue;
+        if (failed_.count(w.first->path)) {
+            textures_[key] = nullptr;
+            continue;
+        }
+        missing.push_back(w);
+    }
+    if (missing.empty()) return;
+    adopt(rasterize(dir_, density_, maxTexture_, missing));
+}
+
+void SpriteCache::adopt(Rasters&& rasters) {
+    const bool sameDensity = std::fabs(rasters.density - density_) < 1e-3f * density_;
+    for (Raster& r : rasters.items) {
+        const std::string& path = std::get<0>(r.key);
+        if (textures_.count(r.key)) continue;
+        if (isSvg(path) && !sameDensity) continue;  // made for another window size
+        if (r.surface && (r.surface->w > maxTexture_ || r.surface->h > maxTexture_)) continue;
+        textures_[r.key] = upload(path, r.surface, r.problem);
+        r.surface = nullptr;  // upload freed it
     }
 }
 
-SDL_Texture* SpriteCache::upload(const Sprite& sprite, SDL_Surface* surface, const char* why) {
+SDL_Texture* SpriteCache::upload(const std::string& path, SDL_Surface* surface, const std::string& problem) {
     SDL_Texture* tex = nullptr;
+    std::string why = problem;
     if (surface) {
         tex = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!tex) why = SDL_GetError();
         SDL_FreeSurface(surface);
     }
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    } else {
-        failed_.insert(sprite.path);
-        problems_.push_back("cannot draw sprite " + (dir_ / sprite.path).string() + ": " +
-                            (why ? why : surface ? SDL_GetError() : "not a picture SDL_image can read"));
+    } else if (failed_.insert(path).second) {
+        problems_.push_back("cannot draw sprite " + (dir_ / path).string() + ": " + why);
     }
     return tex;
 }

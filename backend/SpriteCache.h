@@ -19,6 +19,28 @@ namespace playset::backend {
 // density changes; PNG art is loaded once at its own size.
 class SpriteCache {
 public:
+    using Wanted = std::vector<std::pair<const Sprite*, float>>;  // sprite, drawn scale
+    using Key = std::tuple<std::string, int>;                      // path, scale step (0 for PNG)
+
+    // Pixels made without a renderer (on any thread), to be turned into textures later.
+    struct Raster {
+        Key key;
+        SDL_Surface* surface = nullptr;  // owned until adopted
+        std::string problem;             // why there is no surface
+    };
+    struct Rasters {
+        float density = 0.0f;
+        std::vector<Raster> items;
+        Rasters() = default;
+        Rasters(Rasters&&) noexcept = default;
+        Rasters& operator=(Rasters&&) noexcept = default;
+        ~Rasters();
+    };
+    // Rasterizes the sprites of `wanted` at `density` pixels per world unit, on several threads.
+    // Touches no renderer, so it may run while the window is still being opened.
+    static Rasters rasterize(const std::filesystem::path& spritesDir, float density, int maxTexture,
+                             const Wanted& wanted, const std::set<Key>& skip = {});
+
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
@@ -27,17 +49,20 @@ public:
     // Screen pixels per world unit. A change drops every SVG raster so the next draw is sharp.
     void setDensity(float pixelsPerUnit);
     float density() const { return density_; }
+    int maxTexture() const { return maxTexture_; }
 
     // The texture of a sprite for a node drawn `scale` times its natural size (the larger axis).
     // Null when the file cannot be read or decoded; the problem is reported once.
     SDL_Texture* texture(const Sprite& sprite, float scale = 1.0f);
     // Makes the textures of many sprites at once, rasterizing on several threads (a scene's
     // first frame, or every SVG again after a resize).
-    void prefetch(const std::vector<std::pair<const Sprite*, float>>& wanted);
+    void prefetch(const Wanted& wanted);
+    // Turns rasters made ahead into textures; those made for another density are dropped.
+    void adopt(Rasters&& rasters);
 
-    // The raster size an SVG gets at the current density and scale step, capped to the largest
-    // texture the renderer takes.
-    void rasterSize(const Sprite& sprite, float scale, int& w, int& h) const;
+    // The raster size an SVG gets at a density and scale step, capped to `maxTexture`.
+    static void rasterSize(const Sprite& sprite, float density, int maxTexture, float scale, int& w, int& h);
+    static Key keyOf(const Sprite& sprite, float scale);
 
     // Problems met since the last call (unreadable files), one line each.
     std::vector<std::string> takeProblems();
@@ -46,10 +71,8 @@ public:
     std::size_t textureBytes() const;
 
 private:
-    using Key = std::tuple<std::string, int>;  // path, scale step (0 for PNG)
     static int scaleStep(float scale);
-    Key keyOf(const Sprite& sprite, float scale) const;
-    SDL_Texture* upload(const Sprite& sprite, SDL_Surface* surface, const char* why);
+    SDL_Texture* upload(const std::string& path, SDL_Surface* surface, const std::string& problem);
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;

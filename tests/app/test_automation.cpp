@@ -34,6 +34,7 @@ public:
     bool held = false;
     int moves = 0;
     Ref<Node> home;
+    Ref<Collider2D> button;
     void update() override {
         Input& in = engine().input();
         Camera* cam = engine().mainCamera();
@@ -54,6 +55,7 @@ public:
         f.field("held", &AutoFollower::held);
         f.field("moves", &AutoFollower::moves);
         f.field("home", &AutoFollower::home);
+        f.field("button", &AutoFollower::button);
     }
 };
 PLAYSET_COMPONENT(AutoFollower)
@@ -571,6 +573,7 @@ TEST(AutomationRun, DumpIsStableAndHoldsFieldsReferencesAndLog) {
     EXPECT_EQ((*toy)["layer"], "InteractableObject");
     EXPECT_EQ((*toy)["components"][0]["type"], "AutoFollower");
     EXPECT_EQ((*toy)["components"][0]["fields"]["home"], "/Toys/Shelf");
+    EXPECT_EQ((*toy)["components"][0]["fields"]["button"], "/Toys/Button#AutoPressBox");
     EXPECT_EQ((*toy)["components"][0]["fields"]["grabRadius"], 0.5);
     EXPECT_EQ((*toy)["components"][1]["fields"]["sortingOrder"], 3);
     EXPECT_EQ((*shelf)["activeSelf"], false);

@@ -54,13 +54,15 @@ bool contains(const WorldShape& s, Vec2 p) {
 // Box
 
 void BoxCollider2D::awake() {
-    if (sizeFromContent_) return;
+    // Code may have set the fields already (on a node that was inactive until now).
+    const bool given = sizeFromContent_ || size != Vec2(1.0f);
     sizeFromContent_ = true;
+    if (given) return;
     const auto* sprite = node()->getComponent<SpriteRenderer>();
     if (!sprite || !sprite->sprite) return;
     const Vec4 r = sprite->localRect();
     size = Vec2(r.z - r.x, r.w - r.y);
-    if (!offsetFromContent_) offset = Vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    if (!offsetFromContent_ && offset == Vec2(0.0f)) offset = Vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
 }
 
 void BoxCollider2D::onEnable() { engine().physics().addCollider(this); }

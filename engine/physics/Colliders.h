@@ -53,7 +53,8 @@ class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1.0f};
     // A box whose size nobody gave (added at run time, or authored without "size") takes the
-    // drawn size and centre of its node's sprite when it wakes; copies keep the size they have.
+    // drawn size and centre of its node's sprite when it wakes; copies keep the size they have,
+    // and so does a box whose size or offset code set before it woke.
     void awake() override;
     void onEnable() override;
     void onDisable() override;

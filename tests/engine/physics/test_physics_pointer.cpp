@@ -136,6 +136,15 @@ TEST(PhysicsBoxSize, BoxAddedAtRunTimeTakesTheSpriteSize) {
     n->getComponent<SpriteRenderer>()->sprite = sprite;
     Node* copy = w->instantiate(n);
     EXPECT_EQ(copy->getComponent<BoxCollider2D>()->size, Vec2(1, 4));
+    // On a node that wakes later, a size set by code before then stays.
+    Node* asleep = w->createNode("Asleep");
+    asleep->setActive(false);
+    asleep->addComponent<SpriteRenderer>()->sprite = sprite;
+    auto* set = asleep->addComponent<BoxCollider2D>();
+    set->size = Vec2(0.25f, 0.5f);
+    asleep->setActive(true);
+    EXPECT_EQ(set->size, Vec2(0.25f, 0.5f));
+    EXPECT_EQ(set->offset, Vec2(0.0f));
     // Without a sprite the default unit box stays.
     EXPECT_EQ(w->createNode("Plain")->addComponent<BoxCollider2D>()->size, Vec2(1, 1));
 }

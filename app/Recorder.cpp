@@ -52,6 +52,13 @@ std::string difference(const Input& want, const Input& got) {
     return {};
 }
 
+// A path in a comment line must not break the line (and start a command).
+std::string printable(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
 std::string fingerWord(int id) { return id == 0 ? "touch " : "touch " + std::to_string(id) + " "; }
 
 }  // namespace
@@ -75,9 +82,9 @@ std::unique_ptr<Recorder> Recorder::open(const std::filesystem::path& file, Engi
         error = "cannot write " + file.string();
         return nullptr;
     }
-    r->line("# playset recording; replay it with: playset --headless --script " + file.filename().string());
-    if (!options.contentDir.empty()) r->line("# recorded with --content " + options.contentDir);
-    r->line("# data directory: " + engine.dataDirectory().string() +
+    r->line("# playset recording; replay it with: playset --headless --script " + printable(file.filename().string()));
+    if (!options.contentDir.empty()) r->line("# recorded with --content " + printable(options.contentDir));
+    r->line("# data directory: " + printable(engine.dataDirectory().string()) +
             " (a replay sees the same scene only with the same save files and settings)");
     r->line("seed " + std::to_string(engine.config().seed));
     r->line("scene " + std::to_string(engine.activeSceneIndex()));

@@ -135,6 +135,7 @@ public:
     // It takes nothing, or one int, float or string.
     template <class C>
     Fields& method(const char* name, void (C::*member)()) {
+        static_assert(std::is_base_of_v<C, T>, "member of an unrelated class");
         return addMethod(name, MethodInfo::Arg::None, [member](Component& c, const MethodArg&) {
             (static_cast<T&>(c).*member)();
         });

@@ -121,6 +121,27 @@ TEST_F(PhysicsContacts, BodyTakesForcesVelocityAndCanBeRemoved) {
     EXPECT_LT(floater->position().y, rest.y - 0.05f);
 }
 
+TEST_F(PhysicsContacts, CollidersBelowABodyMoveWithItUntilTheyLeaveIt) {
+    Node* floater = w.node("/Floater");
+    Node* arm = w->createNode("Arm", floater);
+    arm->setLocalPosition(Vec3(2, 0, 0));
+    auto* armBox = arm->addComponent<BoxCollider2D>();
+    auto* rb = floater->getComponent<Rigidbody2D>();
+    EXPECT_EQ(armBox->attachedRigidbody(), rb);
+    rb->velocity = Vec2(1, 0);
+    runSteps(10);  // 0.2 to the right
+    EXPECT_EQ(w->physics().overlapPoint({12.15f, 10}), armBox);
+    // Taken off the body, the arm stays where it was let go.
+    arm->setParent(nullptr);
+    w.frames(1);
+    EXPECT_EQ(armBox->attachedRigidbody(), nullptr);
+    const Vec3 letGo = arm->position();
+    runSteps(10);
+    EXPECT_EQ(arm->position(), letGo);
+    EXPECT_EQ(w->physics().overlapPoint(Vec2(letGo)), armBox);
+    EXPECT_GT(floater->position().x, letGo.x - 2.0f + 0.15f);
+}
+
 TEST_F(PhysicsContacts, ColliderLeavingWhileTouchingEndsThePairAtOnce) {
     w.frames(2);
     w.node("/Floater")->setPosition(Vec3(10, 0, 0));

@@ -661,7 +661,9 @@ Collider2D* Physics::overlapPoint(const Vec2& point, int layerMask) { return ove
 std::vector<RaycastHit2D> Physics::raycastAll(const Vec2& origin, const Vec2& direction, float distance, int layerMask) {
     World& w = *world_;
     const float len = glm::length(direction);
-    if (!(len > 0.0f) || !std::isfinite(len) || !(distance >= 0.0f)) return {};
+    if (!(len > 0.0f) || !std::isfinite(len) || !(distance >= 0.0f) || !std::isfinite(origin.x) ||
+        !std::isfinite(origin.y))
+        return {};
     w.ensureSynced();
     const Vec2 dir = direction / len;
     const float reach = std::min(distance, kFarRay);
@@ -728,7 +730,7 @@ std::vector<RaycastHit2D> Physics::raycastAll(const Vec2& origin, const Vec2& di
     cast.mask = layerMask;
     b2RayCastInput input;
     input.p1 = cast.origin;
-    input.p2 = cast.origin + reach * cast.dir;
+    input.p2 = cast.origin + std::max(reach, 1e-3f) * cast.dir;  // Box2D needs a segment
     input.maxFraction = 1.0f;
     cast.broadPhase->RayCast(&cast, input);
 

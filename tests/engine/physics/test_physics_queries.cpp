@@ -137,6 +137,8 @@ TEST_F(PhysicsQueries, RayReturnsEveryHitNearestFirst) {
     EXPECT_EQ(physics().raycastAll({20, 0}, {0, -1}, 2.0f).size(), 1u);
     EXPECT_EQ(physics().raycastAll({20, 0}, {0, -1}, std::numeric_limits<float>::infinity(), 1 << 8).size(), 0u);
     EXPECT_EQ(physics().raycastAll({20, 0}, {0, 0}).size(), 0u);
+    EXPECT_EQ(physics().raycastAll({20, 0}, {0, -1}, 0.0f).size(), 1u);  // the shape it starts in
+    EXPECT_EQ(physics().raycastAll({NAN, 0}, {0, -1}).size(), 0u);
     // Sideways from Near: only Aside, 2.5 away.
     auto side = physics().raycastAll({20, -3}, {5, 0});
     ASSERT_EQ(side.size(), 2u);

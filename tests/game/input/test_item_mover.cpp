@@ -165,6 +165,26 @@ TEST_F(ItemMoverTest, ReleaseWaitsAFewFramesDuringWhichNoNewPickStartsThenFreesT
     EXPECT_EQ(sr->sortingOrder, 20);
 }
 
+TEST_F(ItemMoverTest, CancelledTouchKeepsTheObjectCarriedUntilTheNextTouchEnds) {
+    World w(test::fixture("drag_pick.json"));
+    Node* over = w.node("/Over");
+    w.frames(1);
+    w.touchDownAt({0.3f, 0, 0});
+    w.frames(1);
+    w->inputDevice().touchCancel(0);
+    w.frames(10);
+    EXPECT_EQ(ItemMover::selectedItem, over);
+    EXPECT_TRUE(CameraController::stop);
+    w.touchDownAt({3, 0, 0});  // a new touch picks nothing while the lock holds
+    w.frames(1);
+    EXPECT_EQ(ItemMover::selectedItem, over);
+    w.touchUp();
+    w.frames(5);
+    EXPECT_FALSE(ItemMover::selectedItem);
+    EXPECT_FALSE(CameraController::stop);
+    expectNear(over->position(), {0.3f, 0, 0});
+}
+
 TEST_F(ItemMoverTest, TouchThatPicksNothingStillClearsTheLocksAfterTheWait) {
     World w(test::fixture("drag_pick.json"));
     w.frames(1);

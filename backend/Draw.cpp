@@ -64,7 +64,10 @@ float worldDensity(const Engine& engine) {
 
 Drawer::Drawer(SDL_Renderer* renderer, std::filesystem::path contentDir)
     : renderer_(renderer), contentDir_(std::move(contentDir)), sprites_(renderer, contentDir_ / "sprites"),
-      texts_(renderer) {}
+      texts_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Drawer::~Drawer() {
     if (dot_) SDL_DestroyTexture(dot_);
@@ -115,18 +118,152 @@ void Drawer::flush() {
     batchIndices_.clear();
 }
 
+namespace {
+SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto ch = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (float(y) - float(x)) * t)); };
+    return SDL_Vertex{SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+                      SDL_Color{ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b), ch(a.color.a, b.color.a)},
+                      SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t, a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+}
+
+// Cuts a triangle to a rectangle (Sutherland-Hodgman); the piece keeps the triangle's texture
+// mapping exactly, since that mapping is linear across it.
+std::vector<SDL_Vertex> clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& r) {
+    std::vector<SDL_Vertex> poly{a, b, c}, next;
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+        auto dist = [&](const SDL_Vertex& v) {
+            switch (edge) {
+                case 0: return v.position.x - r.x;
+                case 1: return r.x + r.w - v.position.x;
+                case 2: return v.position.y - r.y;
+                default: return r.y + r.h - v.position.y;
+            }
+        };
+        next.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const SDL_Vertex& p = poly[i];
+            const SDL_Vertex& q = poly[(i + 1) % poly.size()];
+            const float dp = dist(p), dq = dist(q);
+            if (dp >= 0) next.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) next.push_back(lerp(p, q, dp / (dp - dq)));
+        }
+        poly.swap(next);
+    }
+    return poly;
+}
+}  // namespace
+
 void Drawer::triangles(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* indices, int indexCount) {
     if (tex != batchTexture_) {
         flush();
         batchTexture_ = tex;
     }
+    // SDL's software renderer maps textures wrongly on triangles that reach far past the target
+    // (a background wider than the screen), so whatever sticks out is cut off here.
+    const float m = 1.0f;
+    const float x0 = bounds_.x - m, y0 = bounds_.y - m, x1 = bounds_.x + bounds_.w + m, y1 = bounds_.y + bounds_.h + m;
+    auto inside = [&](const SDL_Vertex& p) {
+        return p.position.x >= x0 && p.position.x <= x1 && p.position.y >= y0 && p.position.y <= y1;
+    };
+    const bool clip = bounds_.w > 0 && bounds_.h > 0;
     const int base = static_cast<int>(batch_.size());
     batch_.insert(batch_.end(), v, v + count);
-    for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + indices[i]);
-    stats_.triangles += indexCount / 3;
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
+        const SDL_Vertex &a = v[ia], &b = v[ib], &c = v[ic];
+        if (!clip || (inside(a) && inside(b) && inside(c) && !software_)) {
+            batchIndices_.insert(batchIndices_.end(), {base + ia, base + ib, base + ic});
+            ++stats_.triangles;
+            continue;
+        }
+        const std::vector<SDL_Vertex> piece = clipTriangle(a, b, c, bounds_);
+        for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) addTriangle(piece[0], piece[k], piece[k + 1], 0);
+    }
+}
+
+// The software renderer's texture mapping loses precision over big triangles (a full-screen
+// background smears along its diagonal), so for it they are halved until small.
+void Drawer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
+    auto len2 = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        const float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+        return dx * dx + dy * dy;
+    };
+    const float ab = len2(a, b), bc = len2(b, c), ca = len2(c, a);
+    constexpr float kMaxEdge = 128.0f;
+    if (software_ && depth < 12 && std::max({ab, bc, ca}) > kMaxEdge * kMaxEdge) {
+        if (ab >= bc && ab >= ca) {
+            const SDL_Vertex m = lerp(a, b, 0.5f);
+            addTriangle(a, m, c, depth + 1);
+            addTriangle(m, b, c, depth + 1);
+        } else if (bc >= ca) {
+            const SDL_Vertex m = lerp(b, c, 0.5f);
+            addTriangle(a, b, m, depth + 1);
+            addTriangle(a, m, c, depth + 1);
+        } else {
+            const SDL_Vertex m = lerp(c, a, 0.5f);
+            addTriangle(a, b, m, depth + 1);
+            addTriangle(m, b, c, depth + 1);
+        }
+        return;
+    }
+    const int first = static_cast<int>(batch_.size());
+    batch_.insert(batch_.end(), {a, b, c});
+    batchIndices_.insert(batchIndices_.end(), {first, first + 1, first + 2});
+    ++stats_.triangles;
+}
+
+// With the software renderer a quad that is a plain rectangle on screen (any size, mirrored, or
+// turned in the screen plane) is copied as a rectangle: SDL copies those exactly and smoothly,
+// where its triangle filler samples texels unevenly.
+bool Drawer::copyRect(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+    auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    // The texture part must be an axis-aligned rectangle in the corner order 0-1 along u, 0-3 along v.
+    if (!near(uv[0].y, uv[1].y) || !near(uv[2].y, uv[3].y) || !near(uv[0].x, uv[3].x) || !near(uv[1].x, uv[2].x)) return false;
+    const float ex = p[1].x - p[0].x, ey = p[1].y - p[0].y;  // along u
+    const float fx = p[3].x - p[0].x, fy = p[3].y - p[0].y;  // along v
+    const float w = std::sqrt(ex * ex + ey * ey), h = std::sqrt(fx * fx + fy * fy);
+    if (w < 1e-3f || h < 1e-3f) return true;  // nothing to see
+    if (std::fabs(ex * fx + ey * fy) > 1e-3f * w * h) return false;                       // sheared
+    if (!near(p[2].x, p[1].x + fx) || !near(p[2].y, p[1].y + fy)) return false;           // not a parallelogram
+    // Turned so that u runs along the screen's x axis; a mirror shows as v turning the other way.
+    double angle = std::atan2(ey, ex) * 180.0 / M_PI;
+    const bool mirrored = (ex * fy - ey * fx) < 0;  // v should run down the screen (+y) after the turn
+    const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+    const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    int flip = SDL_FLIP_NONE;
+    float u0 = uv[0].x, u1 = uv[1].x, v0 = uv[0].y, v1 = uv[3].y;
+    if (u1 < u0) { std::swap(u0, u1); flip |= SDL_FLIP_HORIZONTAL; }
+    if (v1 < v0) { std::swap(v0, v1); flip ^= SDL_FLIP_VERTICAL; }
+    if (mirrored) flip ^= SDL_FLIP_VERTICAL;
+    flush();
+    batchTexture_ = nullptr;
+    ++stats_.triangles;
+    if (!tex) {
+        if (std::fabs(std::remainder(angle, 90.0)) > 1e-3) return false;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const bool sideways = std::fabs(std::remainder(angle, 180.0)) > 1e-3;
+        const SDL_FRect r = sideways ? SDL_FRect{cx - h * 0.5f, cy - w * 0.5f, h, w} : dst;
+        SDL_RenderFillRectF(renderer_, &r);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                       std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderFlush(renderer_);  // the modulation belongs to this copy only
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
 }
 
 void Drawer::quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+    if (software_ && copyRect(tex, p, uv, c)) return;
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{p[i], c, uv[i]};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -175,18 +312,12 @@ void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
     const float ys[4] = {rect.y, rect.y + bb, rect.w - bt, rect.w};
     const float us[4] = {0.0f, s.border.x / s.width, 1.0f - s.border.z / s.width, 1.0f};
     const float vs[4] = {1.0f, 1.0f - s.border.y / s.height, s.border.w / s.height, 0.0f};
-    SDL_Vertex v[16];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) v[j * 4 + i] = SDL_Vertex{at(xs[i], ys[j]), c, SDL_FPoint{us[i], vs[j]}};
-    int idx[54];
-    int n = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i, b = a + 1, d = a + 4, e = a + 5;
-            const int q[6] = {a, b, e, a, e, d};
-            for (int k : q) idx[n++] = k;
+            const SDL_FPoint p[4] = {at(xs[i], ys[j]), at(xs[i + 1], ys[j]), at(xs[i + 1], ys[j + 1]), at(xs[i], ys[j + 1])};
+            const SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+            quad(tex, p, uv, c);
         }
-    triangles(tex, v, 16, idx, n);
 }
 
 void Drawer::drawSkinned(const SkinnedSpriteMesh& m, const Projection& pr) {
@@ -310,16 +441,12 @@ void Drawer::slicedRect(SDL_Texture* tex, const Sprite& s, float x0, float y0, f
     const float ys[4] = {y0, y0 + bt, y1 - bb, y1};
     const float us[4] = {0.0f, s.border.x / s.width, 1.0f - s.border.z / s.width, 1.0f};
     const float vs[4] = {0.0f, s.border.w / s.height, 1.0f - s.border.y / s.height, 1.0f};
-    SDL_Vertex v[16];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) v[j * 4 + i] = SDL_Vertex{SDL_FPoint{xs[i], ys[j]}, c, SDL_FPoint{us[i], vs[j]}};
-    int idx[54], n = 0;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i;
-            for (int q : {a, a + 1, a + 5, a, a + 5, a + 4}) idx[n++] = q;
+            const SDL_FPoint p[4] = {{xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}, {xs[i], ys[j]}};
+            const SDL_FPoint uv[4] = {{us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}, {us[i], vs[j]}};
+            quad(tex, p, uv, c);
         }
-    triangles(tex, v, 16, idx, n);
 }
 
 void Drawer::drawImage(const Image& image, const Projection& scr) {
@@ -412,6 +539,7 @@ void Drawer::drawOverlay(Engine& engine, const Projection& pr) {
 void Drawer::draw(Engine& engine) {
     stats_ = Stats{};
     const int W = engine.screen().width, H = engine.screen().height;
+    bounds_ = SDL_FRect{0, 0, static_cast<float>(W), static_cast<float>(H)};
     Camera* camera = engine.mainCamera();
     const Projection pr = Projection::of(camera, W, H);
 

@@ -99,6 +99,10 @@ private:
     TextCache texts_;
     Stats stats_;
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_FRect bounds_{0, 0, 0, 0};  // the render target; triangles reaching past it are cut to it
+    bool software_ = false;         // SDL's software renderer: big triangles are split up
+    bool copyRect(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
+    void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
     SDL_Texture* dot_ = nullptr;
     std::string defaultFont_;
     std::vector<SDL_Vertex> batch_;

@@ -163,6 +163,19 @@ TEST(UiButtons, NotInteractableIgnoresPressesAndScriptedClicks) {
     EXPECT_TRUE(w.ui().hasSelection());
 }
 
+TEST(UiButtons, CopiedButtonCallsTheCopyOfItsTarget) {
+    World w(R"({"name": "copy", "nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [{"type": "UiProbe"}], "children": [
+        {"name": "Ok", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "Button",
+          "onClick": [{"target": "..", "method": "Pressed", "arg": "ok"}]}]}]}]}]})");
+    Node* original = w.node("/Canvas/Panel");
+    Node* copy = w->instantiate(original, w.node("/Canvas"));
+    w.frames(1);
+    w.engine().ui().click(*copy->find("Ok")->getComponent<Button>());
+    EXPECT_EQ(copy->getComponent<UiProbe>()->presses, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(original->getComponent<UiProbe>()->presses.empty());
+}
+
 TEST(UiButtons, SceneNamingAMissingMemberFailsToLoad) {
     std::string scene = test::fixture("media_ui.json");
     const std::string good = "\"method\": \"SelectAscene\"";

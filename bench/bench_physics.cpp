@@ -129,6 +129,14 @@ void BM_OverlapCircleAfterAMove(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapCircleAfterAMove)->Unit(benchmark::kMicrosecond);
 
+// One frame's physics update (one 0.02 s step) with the 10,000 colliders lying still: the
+// refresh that looks for assigned fields, and Box2D's step.
+void BM_PhysicsStepStillScene(benchmark::State& state) {
+    auto e = gridScene();
+    for (auto _ : state) e->physics().update(Physics::kStep);
+}
+BENCHMARK(BM_PhysicsStepStillScene)->Unit(benchmark::kMicrosecond);
+
 // Down a column of the grid (100 hits among 10,000), unlimited length.
 void BM_RaycastAllGridColumn(benchmark::State& state) {
     auto e = gridScene();

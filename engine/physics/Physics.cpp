@@ -51,6 +51,9 @@ bool layerIn(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u) != 0u;
 }
 
+// Every layer: no need to look at the node.
+constexpr int kEveryLayer = -1;
+
 bool near(float a, float b) { return std::abs(a - b) <= 1e-5f * (1.0f + std::abs(a) + std::abs(b)); }
 bool near(b2Vec2 a, b2Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
 
@@ -190,6 +193,7 @@ struct Physics::World : b2ContactListener {
     long long steps = 0;
     int mutating = 0;  // >0 while the world is being changed: callbacks wait
     bool draining = false;
+    std::vector<Shape*> scratch;  // query results before sorting (queries never nest)
 
     // --- contact listener (inside Box2D: record only) ------------------------------------
     static std::pair<unsigned long long, unsigned long long> keyOf(const Shape* a, const Shape* b) {
@@ -628,15 +632,17 @@ std::vector<Collider2D*> Physics::overlapCircleAll(const Vec2& center, float rad
         b2Vec2 center;
         float radius;
         int mask;
-        std::vector<Shape*> found;
+        std::vector<Shape*>* found;
         bool ReportFixture(b2Fixture* f) override {
+            // The shape test first: it reads only what Box2D has at hand; our records only for hits.
+            if (!circleOverlaps(f->GetShape(), f->GetBody()->GetTransform(), center, radius)) return true;
             Shape* s = shapeOf(f);
-            if (!s->empty && layerIn(mask, s->collider->node()->layer) &&
-                circleOverlaps(f->GetShape(), f->GetBody()->GetTransform(), center, radius))
-                found.push_back(s);
+            if (!s->empty && (mask == kEveryLayer || layerIn(mask, s->collider->node()->layer))) found->push_back(s);
             return true;
         }
     } q;
+    w.scratch.clear();
+    q.found = &w.scratch;
     q.center = toB2(center);
     q.radius = std::max(radius, 0.0f);
     q.mask = layerMask;
@@ -644,10 +650,10 @@ std::vector<Collider2D*> Physics::overlapCircleAll(const Vec2& center, float rad
     box.lowerBound = q.center - b2Vec2(q.radius, q.radius);
     box.upperBound = q.center + b2Vec2(q.radius, q.radius);
     w.world.QueryAABB(&q, box);
-    std::sort(q.found.begin(), q.found.end(), [](const Shape* a, const Shape* b) { return a->sequence < b->sequence; });
+    std::sort(w.scratch.begin(), w.scratch.end(), [](const Shape* a, const Shape* b) { return a->sequence < b->sequence; });
     std::vector<Collider2D*> out;
-    out.reserve(q.found.size());
-    for (Shape* s : q.found) out.push_back(s->collider);
+    out.reserve(w.scratch.size());
+    for (Shape* s : w.scratch) out.push_back(s->collider);
     return out;
 }
 
@@ -683,7 +689,7 @@ std::vector<RaycastHit2D> Physics::raycastAll(const Vec2& origin, const Vec2& di
 
         void test(const b2Fixture* f) {
             Shape* s = shapeOf(f);
-            if (s->empty || !layerIn(mask, s->collider->node()->layer)) return;
+            if (s->empty) return;
             const b2Shape* shape = f->GetShape();
             const b2Transform& xf = f->GetBody()->GetTransform();
             if (shape->TestPoint(xf, origin)) {
@@ -720,6 +726,7 @@ std::vector<RaycastHit2D> Physics::raycastAll(const Vec2& origin, const Vec2& di
         }
 
         void add(Shape* s, float at, b2Vec2 point, b2Vec2 normal) {
+            if (mask != kEveryLayer && !layerIn(mask, s->collider->node()->layer)) return;
             hits.push_back({RaycastHit2D{s->collider, fromB2(point), fromB2(normal), at}, s->sequence});
         }
     } cast;

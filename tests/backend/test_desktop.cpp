@@ -61,6 +61,26 @@ TEST(DesktopRunner, RunsFramesInAWindowAndWritesTheLastOne) {
     std::filesystem::remove_all(scratch);
 }
 
+TEST(DesktopRunner, ClosingTheWindowEndsTheRunCleanly) {
+    VideoDriver driver("dummy");
+    const auto scratch = std::filesystem::temp_directory_path() / "playset-desktop-test-quit";
+    std::filesystem::create_directories(scratch);
+    Options o = desktopOptions(scratch);
+    o.frames = 100000;  // only the close can end this run in time
+    o.screenshotFile = (scratch / "closed.png").string();
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    testing::internal::CaptureStdout();
+    const int rc = runDesktop(o);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    // The picture of the state it closed in is still written.
+    EXPECT_TRUE(std::filesystem::exists(o.screenshotFile));
+    std::filesystem::remove_all(scratch);
+}
+
 TEST(DesktopRunner, NoVideoDeviceIsAClearErrorAndANonZeroExit) {
     VideoDriver driver("no-such-video-driver");
     const auto scratch = std::filesystem::temp_directory_path() / "playset-desktop-test-novideo";

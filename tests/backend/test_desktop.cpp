@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "app/Runners.h"
@@ -29,6 +31,11 @@ private:
     bool had_ = false;
 };
 
+// Per process, so suites running side by side on one machine keep apart.
+std::filesystem::path scratchDir(const std::string& what) {
+    return std::filesystem::temp_directory_path() / ("playset-desktop-" + what + "-" + std::to_string(getpid()));
+}
+
 Options desktopOptions(const std::filesystem::path& scratch) {
     Options o;
     o.contentDir = backendTestContent().string();
@@ -43,7 +50,7 @@ Options desktopOptions(const std::filesystem::path& scratch) {
 
 TEST(DesktopRunner, RunsFramesInAWindowAndWritesTheLastOne) {
     VideoDriver driver("dummy");
-    const auto scratch = std::filesystem::temp_directory_path() / "playset-desktop-test";
+    const auto scratch = scratchDir("run");
     std::filesystem::create_directories(scratch);
     Options o = desktopOptions(scratch);
     o.screenshotFile = (scratch / "last.png").string();
@@ -63,7 +70,7 @@ TEST(DesktopRunner, RunsFramesInAWindowAndWritesTheLastOne) {
 
 TEST(DesktopRunner, ClosingTheWindowEndsTheRunCleanly) {
     VideoDriver driver("dummy");
-    const auto scratch = std::filesystem::temp_directory_path() / "playset-desktop-test-quit";
+    const auto scratch = scratchDir("quit");
     std::filesystem::create_directories(scratch);
     Options o = desktopOptions(scratch);
     o.frames = 100000;  // only the close can end this run in time
@@ -83,7 +90,7 @@ TEST(DesktopRunner, ClosingTheWindowEndsTheRunCleanly) {
 
 TEST(DesktopRunner, NoVideoDeviceIsAClearErrorAndANonZeroExit) {
     VideoDriver driver("no-such-video-driver");
-    const auto scratch = std::filesystem::temp_directory_path() / "playset-desktop-test-novideo";
+    const auto scratch = scratchDir("novideo");
     testing::internal::CaptureStderr();
     const int rc = runDesktop(desktopOptions(scratch));
     const std::string err = testing::internal::GetCapturedStderr();

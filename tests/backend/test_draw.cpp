@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "backend/BackendTestContent.h"
@@ -223,7 +226,7 @@ TEST(DrawLetterbox, FixedAspectLeavesBlackBars) {
 TEST(DrawScreenshot, WritesAPngOfTheScreenSize) {
     World w(fixture("backend_golden.json"), smallScreen(240, 160));
     w.frames(1);
-    const auto file = std::filesystem::temp_directory_path() / "playset-backend-shot.png";
+    const auto file = std::filesystem::temp_directory_path() / ("playset-backend-shot-" + std::to_string(getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(backend::writeScreenshot(w.engine(), file, &error)) << error;
     Surface back(IMG_Load(file.string().c_str()));

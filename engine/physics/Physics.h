@@ -43,7 +43,8 @@ class Input;
 // Pointer presses (frame step 3): when mouse button 0 goes down away from the UI, the
 // front-most collider under the pointer is pressed: onPointerDown goes to every enabled
 // component on its node; onPointerDrag in every later frame while the button is held; and
-// onPointerUp on release — to that same collider's node, wherever the pointer is then.
+// onPointerUp on release — to that same collider's node, wherever the pointer is then, also
+// when the press switched the collider off; a destroyed collider gets nothing more.
 // Front-most: the collider whose node's first enabled renderer draws on top (sorting layer,
 // then sorting order, then the later-made renderer); colliders on nodes without one lie behind
 // every drawn one; remaining ties go to the later-made collider.

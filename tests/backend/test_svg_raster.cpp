@@ -1,0 +1,84 @@
+// Large SVGs are rasterized in bands on several threads; put back together they must be the
+// picture rasterized whole (no seams, nothing shifted).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "backend/SvgRaster.h"
+
+namespace playset::test {
+namespace {
+
+const char* kPicture =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"800\" viewBox=\"0 0 600 400\">"
+    "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\">"
+    "<stop offset=\"0%\" stop-color=\"#ffccee\"/><stop offset=\"100%\" stop-color=\"#88aaff\"/></linearGradient></defs>"
+    "<rect width=\"600\" height=\"400\" fill=\"url(#g)\"/>"
+    "<path d=\"M0 400 L600 0\" stroke=\"#402000\" stroke-width=\"7\"/>"
+    "<circle cx=\"300\" cy=\"200\" r=\"120\" fill=\"#ff8000\" stroke=\"#000\" stroke-width=\"3\" opacity=\"0.8\"/>"
+    "</svg>";
+
+TEST(SvgBands, BandsPutTogetherAreThePictureRasterizedWhole) {
+    const std::string svg = kPicture;
+    const backend::SvgRoot root = backend::SvgRoot::parse(svg);
+    ASSERT_TRUE(root.ok);
+    EXPECT_DOUBLE_EQ(root.width, 600.0);  // the viewBox, not the width attribute
+    const int w = 900, h = 600;
+    const int bands = backend::svgBands(w, h);
+    ASSERT_GT(bands, 1);
+    SDL_Surface* whole = backend::rasterizeSvg(svg, w, h);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->w, w);
+    ASSERT_EQ(whole->h, h);
+    // Band edges may round an antialiased edge pixel differently (the viewBox moves the origin),
+    // but a seam or a shifted band would show as whole rows of differences.
+    int worst = 0, differing = 0;
+    std::vector<int> rowDiffering(static_cast<std::size_t>(h), 0);
+    for (int b = 0; b < bands; ++b) {
+        const int r0 = h * b / bands, r1 = h * (b + 1) / bands;
+        SDL_Surface* band = backend::rasterizeSvgRows(svg, root, w, h, r0, r1);
+        ASSERT_TRUE(band);
+        ASSERT_EQ(band->w, w);
+        ASSERT_EQ(band->h, r1 - r0);
+        SDL_Surface* a = SDL_ConvertSurfaceFormat(band, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* e = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_RGBA32, 0);
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
+                const auto* pe = static_cast<const Uint8*>(e->pixels) + (y + r0) * e->pitch + x * 4;
+                int d = 0;
+                for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(pa[k] - pe[k]));
+                worst = std::max(worst, d);
+                if (d > 8) {
+                    ++differing;
+                    ++rowDiffering[static_cast<std::size_t>(y + r0)];
+                }
+            }
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(e);
+        SDL_FreeSurface(band);
+    }
+    SDL_FreeSurface(whole);
+    EXPECT_LE(worst, 96);
+    EXPECT_LE(differing, w * h / 200) << "pixels differing by more than 8";
+    for (int b = 1; b < bands; ++b) {
+        const int seam = h * b / bands;
+        EXPECT_LE(rowDiffering[static_cast<std::size_t>(seam - 1)], w / 50) << "row above seam " << seam;
+        EXPECT_LE(rowDiffering[static_cast<std::size_t>(seam)], w / 50) << "row below seam " << seam;
+    }
+}
+
+TEST(SvgBands, RootWithoutViewBoxUsesItsSizeAndBrokenRootIsRefused) {
+    const auto plain = backend::SvgRoot::parse("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"90\"></svg>");
+    EXPECT_TRUE(plain.ok);
+    EXPECT_DOUBLE_EQ(plain.width, 320.0);
+    EXPECT_DOUBLE_EQ(plain.height, 90.0);
+    EXPECT_FALSE(backend::SvgRoot::parse("<svg xmlns=\"http://www.w3.org/2000/svg\">").ok);
+    EXPECT_FALSE(backend::SvgRoot::parse("not a picture").ok);
+    EXPECT_EQ(backend::rasterizeSvgRows("not a picture", backend::SvgRoot{}, 10, 10, 0, 10), nullptr);
+}
+
+}  // namespace
+}  // namespace playset::test

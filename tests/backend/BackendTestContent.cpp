@@ -1,5 +1,7 @@
 #include "backend/BackendTestContent.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -48,7 +50,15 @@ const std::filesystem::path& backendTestContent() {
         const std::string sceneText((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
         write(d / "scenes/factory.json", sceneText);
         write(d / "scenes/sandbox.json", sceneText);
-        write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}})");
+        // A PNG: left half red, right half green, 20 x 10 pixels at 10 per unit.
+        if (SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+            SDL_FillRect(png, &left, SDL_MapRGBA(png->format, 255, 0, 0, 255));
+            SDL_FillRect(png, &right, SDL_MapRGBA(png->format, 0, 255, 0, 255));
+            IMG_SavePNG(png, (d / "sprites/test/halves.png").string().c_str());
+            SDL_FreeSurface(png);
+        }
+        write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}, "halves.png": {"pixelsPerUnit": 10}})");
         return d;
     }()};
     return dir.path;

@@ -318,3 +318,24 @@ TEST(DrawResize, SvgIsRasterizedAgainAtTheNewDensity) {
 
 }  // namespace
 }  // namespace playset::test
+
+namespace playset::test {
+namespace {
+
+TEST(DrawSprites, PngArtIsDrawnAtItsOwnSize) {
+    const std::string scene = R"({"name": "Png", "nodes": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Halves", "position": [1, 1, 0], "components": [{"type": "SpriteRenderer", "sprite": "test/halves.png"}]}]})";
+    World w(scene, smallScreen());
+    w.frames(1);
+    Surface s = render(w);
+    ASSERT_TRUE(s);
+    // 2 x 1 units around (1, 1): red from x 0 to 1, green from 1 to 2.
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {0.5f, 1.0f, 0}), {255, 0, 0, 255})) << str(pixelAt(w, s.get(), {0.5f, 1.0f, 0}));
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {1.5f, 1.0f, 0}), {0, 255, 0, 255})) << str(pixelAt(w, s.get(), {1.5f, 1.0f, 0}));
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {2.3f, 1.0f, 0}), {140, 204, 242, 255}));
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {1.0f, 1.7f, 0}), {140, 204, 242, 255}));
+}
+
+}  // namespace
+}  // namespace playset::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 
@@ -38,6 +39,15 @@ int runDesktop(const Options& options) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdlQuit;
+    // With no display SDL may fall back to a driver that draws nowhere; a window nobody can see
+    // is no game, unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string videoDriver = driver ? driver : "";
+    if ((videoDriver == "offscreen" || videoDriver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::cerr << "playset: no display to open a window on (only SDL's " << videoDriver
+                  << " driver is available); use --headless to run without one\n";
+        return 1;
+    }
 
     std::string error;
     Options o = options;
@@ -69,7 +79,7 @@ int runDesktop(const Options& options) {
     engine.screen() = ScreenSize{pw, ph};
     engine.log().info(audio->status());
     engine.log().info("Window " + std::to_string(ww) + "x" + std::to_string(wh) + " (" + std::to_string(pw) + "x" +
-                      std::to_string(ph) + " pixels), renderer " + window->rendererName() +
+                      std::to_string(ph) + " pixels), " + videoDriver + " video, renderer " + window->rendererName() +
                       (window->vsync() ? ", vsync" : ", no vsync"));
 
     backend::Drawer drawer(window->renderer(), engine.assets().contentDir());

@@ -1,6 +1,7 @@
 #include "backend/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,18 @@
 namespace playset::backend {
 
 namespace {
+// ALSA prints its own complaints to stderr while SDL probes for a device (eight lines on a
+// machine without a sound card); SDL's error says the same in one line, which is what we log.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa() {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;  // no ALSA on this system: nothing to quiet
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+    // Kept loaded: SDL opens the same library, and the handler must outlive its use.
+}
+
 constexpr int kChannels = 32, kMaxChannels = 128;
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
@@ -33,6 +46,8 @@ bool SdlAudioDevice::tryOpen(std::string& why) {
 }
 
 SdlAudioDevice::SdlAudioDevice(std::filesystem::path soundsDir) : dir_(std::move(soundsDir)) {
+    static const bool quieted = (quietAlsa(), true);
+    (void)quieted;
     std::string why;
     if (tryOpen(why)) {
         status_ = "Sound: " + driver_ + " driver, SDL_mixer";

@@ -124,7 +124,8 @@ Vec4 Image::drawRect() const {
 void Image::describe(Fields<Image>& f) {
     f.base<Graphic>();
     f.field("sprite", &Image::sprite);
-    f.field("type", &Image::type);
+    // "type" names the component in scene files, so the drawing mode goes by another key.
+    f.field("imageType", &Image::type);
     f.field("preserveAspect", &Image::preserveAspect);
 }
 

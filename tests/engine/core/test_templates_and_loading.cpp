@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/SceneLoader.h"
+#include "engine/ui/UIElements.h"
 #include "support/World.h"
 
 namespace playset {
@@ -153,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"name": "Late", "components": [{"type": "CoreLinker", "count": 1.5}]}]})",
                    "/Late", "CoreLinker.count", "expected an integer"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoading, AFieldCannotHideBehindTheComponentTypeKey) {
+    // Every registered field must be reachable from a scene file, where "type" names the component.
+    for (const auto& name : ComponentTypes::instance().names())
+        for (const auto& f : ComponentTypes::instance().byName(name)->fields)
+            EXPECT_NE(f.name, "type") << name;
+    World w(R"({"name": "ui", "nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Frame", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Sliced"}]}]}]})");
+    EXPECT_EQ(w.node("/Canvas/Frame")->getComponent<Image>()->type, ImageType::Sliced);
+}
 
 TEST(SceneLoading, MalformedJsonFileIsReportedWithItsName) {
     World w(R"({"name": "old", "nodes": []})");

@@ -13,7 +13,9 @@
 
 namespace playset {
 
-namespace {
+// Named rather than anonymous: Physics::World holds these types, and a unity build would
+// otherwise give its members internal-linkage types.
+namespace physics_world {
 
 constexpr float kTwoPi = 6.28318530718f;
 // Rays "without length limit" are cast this far for the broad phase; each shape is then tested
@@ -154,7 +156,8 @@ struct Shape {
 
 Shape* shapeOf(const b2Fixture* f) { return reinterpret_cast<Shape*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 
-}  // namespace
+}  // namespace physics_world
+using namespace physics_world;
 
 // ---------------------------------------------------------------------------------------------
 // The world: Box2D, the registered shapes and bodies, touching pairs and queued callbacks.

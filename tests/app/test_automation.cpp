@@ -535,7 +535,7 @@ TEST(AutomationRun, ExpectReadsFieldsAsTheDumpWritesThem) {
         writeText(box.work() / "e.txt", std::string(c.line) + "\n");
         Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "e.txt"}));
         EXPECT_EQ(r.code, c.code) << c.line << "\n" << r.err;
-        if (c.code) EXPECT_NE(r.err.find(c.says), std::string::npos) << c.line << "\n" << r.err;
+        if (c.code) { EXPECT_NE(r.err.find(c.says), std::string::npos) << c.line << "\n" << r.err; }
     }
 }
 

@@ -26,7 +26,7 @@ TEST(InputModel, EachChangeShowsOnTheNextFrameWithOnePhasePerFrame) {
         const FrameSeen got = frame();
         SCOPED_TRACE(what);
         EXPECT_EQ(got.touches, want.touches);
-        if (want.touches) EXPECT_EQ(got.phase, want.phase);
+        if (want.touches) { EXPECT_EQ(got.phase, want.phase); }
         EXPECT_EQ(got.down, want.down);
         EXPECT_EQ(got.held, want.held);
         EXPECT_EQ(got.up, want.up);

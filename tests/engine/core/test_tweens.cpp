@@ -87,7 +87,7 @@ TEST(Tweens, LoopsRestartOrYoyoAndCompleteOnceAfterTheLastCycle) {
             [&] { ++completions; });
         w.frames(15 * 4 + 5);
         EXPECT_EQ(completions, c.completions);
-        if (c.endX >= 0) EXPECT_EQ(a->position().x, c.endX);
+        if (c.endX >= 0) { EXPECT_EQ(a->position().x, c.endX); }
         else EXPECT_TRUE(w->tweens().isTweening(a));
     }
 }

@@ -80,7 +80,7 @@ TEST_P(FactoryFruitButtons, LeaveExactlyTheLastProductOnThePlate) {
         Node* previous = place->child(0);
         press(*w, b);
         for (const char* other : buttons) EXPECT_FALSE(boxOn(*w, other)) << other << " waits while the press works";
-        if (previous) EXPECT_FALSE(previous->getComponent<Interactable>()->isAllowToDrag) << "the old product is held";
+        if (previous) { EXPECT_FALSE(previous->getComponent<Interactable>()->isAllowToDrag) << "the old product is held"; }
         w->seconds(0.3f);
         EXPECT_GT(pressNode->localScale().y, 0.27f) << "the press comes down";
         EXPECT_EQ(place->child(0), previous) << "nothing changes before the press is down";

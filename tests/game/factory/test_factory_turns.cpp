@@ -49,7 +49,7 @@ TEST_P(StationTurns, TurnsOnAndOffRefusingPressesWhileTurning) {
     w->frames(13);  // about a quarter of a second into the turn
     EXPECT_FALSE(boxOn(*w, own)) << "no second press while turning";
     expectMidTurn(angleZ(*w, own), 0.0f, c.onAngle, c.fullTurn, "switching on");
-    if (c.effect) EXPECT_FALSE(emitting(*w, c.effect)) << "the effect waits for the end of the turn";
+    if (c.effect) { EXPECT_FALSE(emitting(*w, c.effect)) << "the effect waits for the end of the turn"; }
     press(*w, own);  // refused
     EXPECT_TRUE(station(*w, own).isAllow);
     EXPECT_EQ(plays(*w, c.clip), 1);
@@ -57,8 +57,8 @@ TEST_P(StationTurns, TurnsOnAndOffRefusingPressesWhileTurning) {
     w->seconds(0.5f);
     EXPECT_TRUE(boxOn(*w, own));
     EXPECT_NEAR(angleGap(angleZ(*w, own), c.onAngle), 0.0f, 0.01f);
-    if (c.arm) EXPECT_NEAR(angleZ(*w, c.arm), 13.0f, 0.01f);
-    if (c.effect) EXPECT_TRUE(emitting(*w, c.effect));
+    if (c.arm) { EXPECT_NEAR(angleZ(*w, c.arm), 13.0f, 0.01f); }
+    if (c.effect) { EXPECT_TRUE(emitting(*w, c.effect)); }
 
     press(*w, own);
     EXPECT_FALSE(station(*w, own).isAllow);
@@ -69,8 +69,8 @@ TEST_P(StationTurns, TurnsOnAndOffRefusingPressesWhileTurning) {
     w->seconds(0.5f);
     EXPECT_TRUE(boxOn(*w, own));
     EXPECT_NEAR(angleGap(angleZ(*w, own), 0.0f), 0.0f, 0.01f);
-    if (c.arm) EXPECT_NEAR(angleZ(*w, c.arm), 81.0f, 0.01f);
-    if (c.effect) EXPECT_FALSE(emitting(*w, c.effect));
+    if (c.arm) { EXPECT_NEAR(angleZ(*w, c.arm), 81.0f, 0.01f); }
+    if (c.effect) { EXPECT_FALSE(emitting(*w, c.effect)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Factory, StationTurns,

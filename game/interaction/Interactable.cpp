@@ -89,26 +89,22 @@ void Interactable::start() {
 // ---------------------------------------------------------------------------------------------
 // Depth order
 
-// An object without any renderer (never authored) reads as order 0.
-int Interactable::GetLowesetSortingOrder() const {
-    auto sprites = node()->getComponentsInChildren<SpriteRenderer>(true);
-    auto meshes = node()->getComponentsInChildren<SkinnedSpriteMesh>(true);
-    if (sprites.empty() && meshes.empty()) return 0;
-    int low = !sprites.empty() ? sprites.front()->sortingOrder : meshes.front()->sortingOrder;
-    for (auto* sr : sprites) low = std::min(low, sr->sortingOrder);
-    for (auto* sm : meshes) low = std::min(low, sm->sortingOrder);
-    return low;
+namespace {
+// Lowest and highest sorting order over every sprite and skinned mesh below the node; an object
+// without any renderer (never authored) reads as 0 for both.
+std::pair<int, int> sortingOrderRange(const Node* node) {
+    std::vector<int> orders;
+    for (auto* sr : node->getComponentsInChildren<SpriteRenderer>(true)) orders.push_back(sr->sortingOrder);
+    for (auto* sm : node->getComponentsInChildren<SkinnedSpriteMesh>(true)) orders.push_back(sm->sortingOrder);
+    if (orders.empty()) return {0, 0};
+    const auto [low, high] = std::minmax_element(orders.begin(), orders.end());
+    return {*low, *high};
 }
+}  // namespace
 
-int Interactable::GetHighestSortingOrder() const {
-    auto sprites = node()->getComponentsInChildren<SpriteRenderer>(true);
-    auto meshes = node()->getComponentsInChildren<SkinnedSpriteMesh>(true);
-    if (sprites.empty() && meshes.empty()) return 0;
-    int high = !sprites.empty() ? sprites.front()->sortingOrder : meshes.front()->sortingOrder;
-    for (auto* sr : sprites) high = std::max(high, sr->sortingOrder);
-    for (auto* sm : meshes) high = std::max(high, sm->sortingOrder);
-    return high;
-}
+int Interactable::GetLowesetSortingOrder() const { return sortingOrderRange(node()).first; }
+
+int Interactable::GetHighestSortingOrder() const { return sortingOrderRange(node()).second; }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
     const int delta = l - GetLowesetSortingOrder();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/LevelTool.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Runners.h"
 
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "level") {
         std::vector<std::string> args(argv + 2, argv + argc);
         return playset::runLevelTool(args, std::cout, std::cerr);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "monkey") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return playset::monkey::runMonkey(args, std::cout, std::cerr);
     }
     playset::Options options;
     if (auto code = playset::parseOptions(argc, argv, options, std::cout, std::cerr)) return *code;

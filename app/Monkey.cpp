@@ -16,14 +16,16 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
+// The sanitizer runtime's count of heap bytes in use (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define PLAYSET_MONKEY_SANITIZED 1
 #else
 #include <malloc.h>
 #endif
 
 #include "app/Options.h"
+#include "app/SceneDump.h"
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/physics/Colliders.h"
@@ -252,6 +254,7 @@ private:
     std::deque<Step> queue_;
     std::map<int, Vec2> fingers_;  // down, with their last point
     bool mouseHeld_ = false;
+    std::optional<Vec2> mouse_;  // where the monkey last put the pointer
     long long event_ = 0;
     long long frame_ = 0;
     long long relaunches_ = 0;
@@ -520,11 +523,13 @@ void Monkey::apply(const Step& step) {
         case Kind::MouseDown:
             if (mouseHeld_) break;
             in.mouseDown(0, s.p);
+            mouse_ = s.p;
             mouseHeld_ = true;
             count(s);
             break;
         case Kind::MouseMove:
             in.mouseMove(s.p);
+            mouse_ = s.p;
             count(s);
             break;
         case Kind::MouseUp:
@@ -548,6 +553,11 @@ void Monkey::apply(const Step& step) {
                     in.touchMove(id, q);
                     count(Step{Kind::Move, id, q, 0, 0, 0});
                 }
+            }
+            if (mouse_ && clampToScreen(*mouse_) != *mouse_) {
+                mouse_ = clampToScreen(*mouse_);
+                in.mouseMove(*mouse_);
+                count(Step{Kind::MouseMove, 0, *mouse_, 0, 0, 0});
             }
             break;
         }
@@ -830,6 +840,11 @@ Report Monkey::run() {
     report_.events = event_;
     report_.stoppedEarly = stop_;
     gArmed = 0;
+    report_.state = 0xcbf29ce484222325ULL;
+    for (unsigned char ch : dumpText(dumpScene(engine_))) {
+        report_.state ^= ch;
+        report_.state *= 0x100000001b3ULL;
+    }
 
     // The summary.
     out_ << "monkey: seed " << config_.seed << ": " << event_ << " events in " << frame_ << " frames";
@@ -968,39 +983,42 @@ int runMonkey(const std::vector<std::string>& args, std::ostream& out, std::ostr
         c.scenes = built;
     }
 
+    Options o;
+    o.contentDir = contentDir;
+    o.dataDir = dataDir;
+    o.recordFile = record;
+    o.logFile = logFile;
+    const auto report = playHeadless(c, o, out, err);
+    return report ? report->exitCode() : 1;
+}
+
+std::optional<Report> playHeadless(const Config& config, Options o, std::ostream& out, std::ostream& err) {
     TempDir temp;
-    if (dataDir.empty()) {
+    if (o.dataDir.empty()) {
         std::string base = (std::filesystem::temp_directory_path() / "playset-monkey-XXXXXX").string();
         if (!::mkdtemp(base.data())) {
             err << "playset monkey: cannot make a data directory in " << std::filesystem::temp_directory_path().string() << "\n";
-            return 1;
+            return std::nullopt;
         }
         temp.path = base;
-        dataDir = base;
+        o.dataDir = base;
     }
-
-    Options o;
     o.headless = true;
-    if (!c.scenes.empty()) o.scene = c.scenes[0];
-    o.seed = c.seed;
-    o.contentDir = contentDir;
-    o.dataDir = dataDir;
-    o.settingsFile = (std::filesystem::path(dataDir) / "settings.json").string();
-    o.width = c.width;
-    o.height = c.height;
-    o.recordFile = record;
-    o.logFile = logFile;
+    o.scene = config.scenes.empty() ? std::nullopt : std::optional<int>(config.scenes[0]);
+    o.seed = config.seed;
+    if (o.settingsFile.empty()) o.settingsFile = (std::filesystem::path(o.dataDir) / "settings.json").string();
+    o.width = config.width;
+    o.height = config.height;
     NullBuffer nullBuffer;
     std::ostream quiet(&nullBuffer);
     auto platform = std::make_shared<RecordingPlatform>();
     // The log goes to --log only: a million events say too much for the terminal.
     Session session(o, quiet, err, platform);
-    if (!session.ok()) return session.exitCode();
+    if (!session.ok()) return std::nullopt;
 
     Host host{session.engine(), [&](float d) { session.step(d); },
               [&](int index, std::string& why) { return session.loadScene(index, why); }, platform.get()};
-    const Report report = play(host, c, out, err);
-    return report.exitCode();
+    return play(host, config, out, err);
 }
 
 }  // namespace playset::monkey

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
+
 namespace playset {
 
 class Engine;
@@ -60,6 +62,7 @@ struct Report {
     std::vector<Fault> faults;
     std::vector<Sample> samples;
     std::uint64_t trace = 0;  // digest of every event sent: equal runs send equal events
+    std::uint64_t state = 0;  // digest of the scene's dump at the end
     bool stoppedEarly = false;
     // 0: no fault (known ones allowed unless strict); 3: a check failed.
     int exitCode() const;
@@ -78,6 +81,11 @@ struct Host {
 // Plays `config.events` events on the host. Progress and the summary go to `out`, each fault
 // (with seed and event number) to `err` as it is found.
 Report play(Host& host, const Config& config, std::ostream& out, std::ostream& err);
+
+// A whole run as `playset monkey` makes it: a headless session from `options` (content, data
+// directory, screen, --record, --log; its scene and seed come from `config`), then play().
+// Gives no report when the game cannot start (the reason is on `err`).
+std::optional<Report> playHeadless(const Config& config, Options options, std::ostream& out, std::ostream& err);
 
 // A check that fails today for a fault that is being mended elsewhere. The run reports it and
 // goes on; it fails the run only with --strict. Remove an entry when its fix lands.

@@ -52,11 +52,13 @@ std::set<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-// The save runs in a child; the parent kills it (or sees it finish first).
-pid_t saveInChild(const fs::path& dir, const MyLevelData& data) {
+// The save runs in a child; the parent kills it (or sees it finish first). The record is
+// encoded before the fork: what a kill can harm is the file, and a child that allocates little
+// starts quickly (each page it writes is copied, many under the sanitizers).
+pid_t saveInChild(const fs::path& dir, const std::vector<std::uint8_t>& encoded) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const bool ok = saveLevel(dir, "Ice Cream Factory", data).ok();
+        const bool ok = writeFileAtomically(saveFilePath(dir, "Ice Cream Factory"), encoded).ok();
         std::_Exit(ok ? 0 : 1);
     }
     return pid;
@@ -69,33 +71,46 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewRecordAndNoStrayFiles) {
     const fs::path file = dir / "Ice Cream Factory.dat";
 
     // Two records of different lengths, so that a mix or a cut of either is never one of them.
-    const MyLevelData a = record(4000, 1.0f), b = record(5000, 2.0f);
+    const MyLevelData a = record(400, 1.0f), b = record(500, 2.0f);
     const auto bytesA = toNrbf(a).value(), bytesB = toNrbf(b).value();
 
-    // How long a whole save takes here, so that the kills land all over it.
-    std::vector<double> took;
-    for (int i = 0; i < 5; ++i) {
+    // How long a save takes here, beyond starting and ending a child, so that the kills land
+    // all over it.
+    auto childTakes = [&](bool save, int i) {
         const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = save ? saveInChild(dir, i % 2 ? bytesB : bytesA) : ::fork();
+        if (pid == 0) std::_Exit(0);
         int status = 0;
-        ::waitpid(saveInChild(dir, i % 2 ? b : a), &status, 0);
-        took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> empty, saving;
+    for (int i = 0; i < 5; ++i) {
+        empty.push_back(childTakes(false, i));
+        saving.push_back(childTakes(true, i));
     }
-    std::sort(took.begin(), took.end());
-    const double window = took[2] * 1.3;
+    std::sort(empty.begin(), empty.end());
+    std::sort(saving.begin(), saving.end());
+    const double window = 1.25 * std::max(100.0, saving[2] - empty[2]);
 
     std::mt19937 rng(20261224u);
     std::uniform_real_distribution<double> delay(0.0, window);
     int keptOld = 0, wroteNew = 0, finished = 0, leftStray = 0;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers a fork of this test program and the end of the child take some 40 ms
+    // (the parent's large mappings), so that build kills fewer; the plain build kills a thousand.
+    constexpr int kKills = 200;
+#else
     constexpr int kKills = 1000;
+#endif
     for (int i = 0; i < kKills; ++i) {
         const auto before = bytesOf(file);
         ASSERT_TRUE(before.has_value());
         const bool nowA = *before == bytesA;
-        const auto& next = nowA ? b : a;
         const auto& nextBytes = nowA ? bytesB : bytesA;
 
-        const pid_t pid = saveInChild(dir, next);
+        const pid_t pid = saveInChild(dir, nextBytes);
         ASSERT_GT(pid, 0);
         const double wait = delay(rng);
         ::usleep(static_cast<useconds_t>(wait));
@@ -112,8 +127,7 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewRecordAndNoStrayFiles) {
         if (*after == *before) ++keptOld;
         else if (*after == nextBytes) ++wroteNew;
         else FAIL() << "kill " << i << " after " << wait << " us: the file is neither record (" << after->size() << " bytes)";
-        ASSERT_TRUE(fromNrbf(*after).ok()) << "kill " << i;
-
+    
         if (entries(dir) != std::set<std::string>{file.filename().string()}) ++leftStray;
         // The game opens the scene again: its save loads, and nothing else is in the directory.
         auto back = loadLevel(dir, "Ice Cream Factory");

@@ -61,6 +61,32 @@ protected:
     fs::path dir_;
 };
 
+TEST(ContentFormat, ShippedContentIsInTheCanonicalLayout) {
+    const ToolRun run = contentTool({"fmt", "--check", PLAYSET_CONTENT_DIR});
+    EXPECT_EQ(run.code, 0) << run.out << run.err << "run: build/playset content fmt";
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ContentCopy, FormattingAnyLayoutGivesTheSameScenesAndTheCanonicalFiles) {
+    const std::vector<std::string> original = sceneDumps(dir_);
+    ASSERT_FALSE(original.empty());
+    // Every file rewritten the way a careless tool would: one value a line, keys sorted.
+    std::map<fs::path, std::string> canonical;
+    for (const fs::path& rel : contentJsonFiles(dir_)) {
+        canonical[rel] = readFileBytes(dir_ / rel);
+        put(dir_ / rel, parseJsonText(canonical[rel]).dump(1));
+    }
+    EXPECT_EQ(sceneDumps(dir_), original);
+    EXPECT_EQ(contentTool({"fmt", "--check", dir_.string()}).code, 1);
+
+    const ToolRun run = contentTool({"fmt", dir_.string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (auto& [rel, text] : canonical) EXPECT_EQ(readFileBytes(dir_ / rel), text) << rel;
+    EXPECT_EQ(sceneDumps(dir_), original);
+    // A second run has nothing left to do.
+    EXPECT_EQ(contentTool({"fmt", dir_.string()}).out, "");
+}
+
 TEST_F(ContentCopy, AFileThatIsNotJsonIsNamedWithItsLineAndLeftAsItWas) {
     const std::string broken = "{\n  \"name\": \"Factory\",\n  \"nodes\": [,]\n}\n";
     put(dir_ / "scenes" / "factory.json", broken);

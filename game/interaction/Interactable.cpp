@@ -393,7 +393,12 @@ void Interactable::DetectNearestGround(bool onGround) {
     }
     // The ground node marks the floor line: the object comes to stand on it with the bottom of
     // its picture, whatever its size, instead of sinking its lower half through the floor.
-    const float standY = chosen->position().y - PictureReach::of(node(), true).min.y;
+    // Measured as the object comes to rest: upright and at its own size (a held toy may still be
+    // tilted or squashed by its reaction when it is let go).
+    float below = PictureReach::of(node(), true).min.y;
+    const float nowScaleY = node()->lossyScale().y;
+    if (nowScaleY != 0.0f && !node()->parent()) below *= originalScale.y / nowScaleY;
+    const float standY = chosen->position().y - below;
     Ref<Interactable> self(this);
     engine().tweens().moveAxis(node(), 1, standY, 0.5f).onComplete([self] {
         if (self) self->ChangeMySortingOrderAccordingToWorld();

@@ -133,6 +133,33 @@ TEST(FactoryProducts, AGlassCarriedToTheShelfStaysThereWhileOnlyAFewOthersPileUp
     EXPECT_GT(plays(*w, "poof.ogg"), 0);
 }
 
+TEST(FactoryProducts, TheGlassInTheChildsHandIsNeverTheOneToGo) {
+    auto w = hall();
+    const int most = w->node("/JuicerBtn")->getComponent<StationProducts>()->maxProducts;
+    std::vector<Ref<Node>> made;
+    for (int i = 0; i < most; ++i) {  // the hall fills up with glasses on the floor
+        makeJuice(*w);
+        Node* g = juiceAt(*w, kServed);
+        ASSERT_TRUE(g);
+        made.emplace_back(g);
+        w->drag(g->position(), {-2.0f + 0.8f * static_cast<float>(i), -4.2f, 0});
+        w->seconds(0.5f);
+    }
+    // One more press, and the child picks up the oldest glass while the juicer works.
+    press(*w, "/JuicerBtn");
+    w->seconds(0.2f);
+    w->touchDownAt(made.front()->position());
+    w->frames(1);
+    ASSERT_EQ(ItemMover::selectedItem.get(), made.front().get());
+    w->seconds(3.1f);
+    EXPECT_TRUE(made.front()) << "still in the hand";
+    EXPECT_FALSE(made[1]) << "the next oldest made room instead";
+    EXPECT_EQ(juiceCount(*w), most);
+    w->touchUp();
+    w->seconds(1.0f);
+    EXPECT_TRUE(made.front());
+}
+
 TEST(FactoryProducts, FruitCanBePutOnTheShelfAndEachButtonKeepsOnlyAFew) {
     auto w = hall();
     Node* plate = w->node("/FruitPlate/FruitPoint");

@@ -29,6 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/physics/Colliders.h"
+#include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UIElements.h"
 #include "game/input/CameraController.h"
 #include "game/input/ItemMover.h"
@@ -43,8 +44,6 @@ const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> list = {
         {"camera-outside-background", -1, "pan limits are not recomputed when the screen size changes"},
         {"object-out-of-reach", -1, "pan limits are not recomputed when the screen size changes"},
-        {"object-off-background", -1, "a toy released at the screen's edge lands beyond the ground"},
-        {"node-growth", 2, "every juicer and fruit press adds a product that can never be taken away"},
     };
     return list;
 }
@@ -673,12 +672,20 @@ void Monkey::checkReleased() {
         fault("still-carried", ItemMover::selectedItem->path() + " is still ItemMover::selectedItem 1 s after all fingers are up");
     if (ItemMover::instance && ItemMover::instance->stop)
         fault("pick-lock", "ItemMover::stop is still set 1 s after all fingers are up: nothing can be picked");
+    // The pictures the item mover lifts onto "Drag_Layer": the sprites and skinned meshes of
+    // interactable objects. (Effects authored on that layer, such as sparkles, belong there.)
     std::string onDrag;
     int n = 0;
-    for (Renderer* r : engine_.findObjectsOfType<Renderer>())
-        if (r->isActiveAndEnabled() && r->sortingLayerName == "Drag_Layer") {
-            if (n++ < 4) onDrag += (onDrag.empty() ? "" : ", ") + r->node()->path();
-        }
+    std::set<const Renderer*> seen;
+    for (Interactable* it : engine_.findObjectsOfType<Interactable>()) {
+        if (!it->node()->activeInHierarchy()) continue;
+        std::vector<Renderer*> pictures;
+        for (auto* r : it->node()->getComponentsInChildren<SpriteRenderer>()) pictures.push_back(r);
+        for (auto* r : it->node()->getComponentsInChildren<SkinnedSpriteMesh>()) pictures.push_back(r);
+        for (Renderer* r : pictures)
+            if (r->isActiveAndEnabled() && r->sortingLayerName == "Drag_Layer" && seen.insert(r).second)
+                if (n++ < 4) onDrag += (onDrag.empty() ? "" : ", ") + r->node()->path();
+    }
     if (n) fault("drag-layer", std::to_string(n) + " renderer(s) still on \"Drag_Layer\" 1 s after all fingers are up: " + onDrag);
 }
 

@@ -52,7 +52,7 @@ public:
 };
 PLAYSET_COMPONENT(MonkeyHoarder)
 
-// Lifts its picture onto the drag layer at a touch and leaves it there.
+// Lifts the picture of its (fixed) toy onto the drag layer at a touch and leaves it there.
 class MonkeyDragLayerLeaver : public Behaviour {
 public:
     void update() override {
@@ -89,7 +89,9 @@ PLAYSET_COMPONENT(MonkeyCrasher)
 std::unique_ptr<test::World> mischiefWorld(const std::string& component) {
     json scene = json::parse(test::fixture("drag_camera.json"));
     json node = {{"name", "Mischief"},
+                 {"position", json::array({3, -2, 0})},
                  {"components", json::array({{{"type", "SpriteRenderer"}, {"sprite", "sandbox/block.svg"}},
+                                             {{"type", "Interactable"}, {"isAllowToDrag", false}},
                                              {{"type", component}}})}};
     scene["nodes"].push_back(node);
     return std::make_unique<test::World>(scene.dump());

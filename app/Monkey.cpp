@@ -909,6 +909,18 @@ struct TempDir {
     }
 };
 
+// Plays nothing and keeps nothing: the headless recorder keeps every sound it was asked for,
+// which over a million events would be most of what the heap measure sees grow.
+class SilentAudio : public AudioDevice {
+public:
+    Voice play(const AudioClip&, float, bool) override { return ++last_; }
+    void stop(Voice) override {}
+    void setVolume(Voice, float) override {}
+
+private:
+    Voice last_ = 0;
+};
+
 class NullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return c; }
@@ -1020,7 +1032,7 @@ std::optional<Report> playHeadless(const Config& config, Options o, std::ostream
     std::ostream quiet(&nullBuffer);
     auto platform = std::make_shared<RecordingPlatform>();
     // The log goes to --log only: a million events say too much for the terminal.
-    Session session(o, quiet, err, platform);
+    Session session(o, quiet, err, platform, std::make_shared<SilentAudio>());
     if (!session.ok()) return std::nullopt;
 
     Host host{session.engine(), [&](float d) { session.step(d); },

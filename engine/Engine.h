@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -56,6 +57,11 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // The engine whose code is running; outside every engine's calls, the newest engine alive.
+    // Per-scene and per-engine statics (PerScene, PerEngine) live in its store.
+    static Engine* current();
+    StaticStore& statics() { return statics_; }
 
     // --- services --------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -153,6 +159,7 @@ private:
     void discardUnborn(Node* node);
 
     EngineConfig config_;
+    StaticStore statics_;  // first in, last out: destroy steps still reach the engine's statics
     Time time_;
     Input input_;
     InputDevice inputDevice_;

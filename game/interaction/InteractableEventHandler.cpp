@@ -28,13 +28,13 @@ void InteractableEventHandler::onDisable() {
 void InteractableEventHandler::start() { initialAngle = node()->eulerAngles().z; }
 
 void InteractableEventHandler::StartEffect() {
-    engine().tweens().rotate(node(), Vec3(0.0f, 0.0f, rotationAngle), 0.5f, RotateMode::Fast);
+    tweens().rotate(node(), Vec3(0.0f, 0.0f, rotationAngle), 0.5f, RotateMode::Fast);
     if (grainPS) grainPS->Play();
     if (soundToPlay && SoundManager::instance) SoundManager::instance->PlayLoop(soundToPlay);
 }
 
 void InteractableEventHandler::EndEffect() {
-    engine().tweens().rotate(node(), Vec3(0.0f, 0.0f, initialAngle), 0.2f, RotateMode::Fast);
+    tweens().rotate(node(), Vec3(0.0f, 0.0f, initialAngle), 0.2f, RotateMode::Fast);
     if (grainPS) grainPS->Stop();
     if (soundToPlay && SoundManager::instance) SoundManager::instance->StopLoop();
 }

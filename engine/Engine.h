@@ -86,7 +86,8 @@ public:
 
     // --- scenes ----------------------------------------------------------------------------
     // Loads at the end of the current frame. A scene that fails to load is logged; the old
-    // scene stays.
+    // scene stays. Replacing a scene: the old scene's disable and destroy steps, then every
+    // PerScene static back to its initial value, then the new scene's creation steps.
     void loadScene(int buildIndex);
     // Loads now (before the first frame, tools, tests). Throws LoadError; the old scene stays.
     void loadSceneNow(int buildIndex);

@@ -3,6 +3,8 @@
 // destroyed behaviour is a use after free, not only a failed check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,23 @@ TEST(Ownership, TweensOfAMissingNodeEndAtOnceAndQuietly) {
     w.seconds(1.0f);
     EXPECT_FALSE(ran);
     EXPECT_EQ(w->tweens().activeCount(), 0u);
+}
+
+// Gameplay code starts its tweens through its behaviour, so that they die with it; the plain
+// service may only pause, play, kill or ask about a node's tweens.
+TEST(Ownership, GameplayCodeStartsNoTweenWithoutAnOwner) {
+    namespace fs = std::filesystem;
+    const std::regex unowned(
+        R"(engine\(\)\s*\.\s*tweens\(\)\s*\.\s*(move|moveLocal|moveAxis|moveLocalAxis|rotate|rotateLocal|scale|scaleAxis|color|fade|jump|value)\s*\()");
+    std::vector<std::string> offenders;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(PLAYSET_TEST_DIR).parent_path() / "game")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string text = readFileBytes(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), unowned); it != std::sregex_iterator(); ++it)
+            offenders.push_back(entry.path().filename().string() + ": " + it->str());
+    }
+    EXPECT_TRUE(offenders.empty()) << "start these through the behaviour's own tweens(): "
+                                   << ::testing::PrintToString(offenders);
 }
 
 }  // namespace

@@ -170,10 +170,10 @@ TEST(Ownership, ACompletionStepThatDestroysAnotherOwnerEndingOnTheSameFrameStops
 }
 
 TEST(Ownership, CopiesOwnTheirOwnWorkAndTheTemplateNeverRunsAny) {
-    World w(R"({"name": "copies", "nodes": [
-      {"name": "Shelf", "active": false, "children": [
-        {"name": "Worker", "components": [{"type": "OwnedWork", "startOnStart": true, "mover": "."}]}]}]})");
-    Node* master = w.node("/Shelf/Worker");  // under an inactive shelf: never starts
+    EngineConfig config;
+    config.contentDir = std::filesystem::path(PLAYSET_TEST_DIR) / "fixtures" / "core_content";
+    World w(R"({"name": "copies", "nodes": []})", config);
+    Node* master = w->templateNode("core_worker");  // starts its work on start(), but never starts
     Node* first = w->instantiate(master);
     Node* second = w->instantiate(master);
     EXPECT_EQ(first->getComponent<OwnedWork>()->mover.get(), first) << "a copy moves itself, not the master";

@@ -47,6 +47,22 @@ public:
 };
 PLAYSET_COMPONENT(BossWatcher)
 
+// A process-wide singleton whose node survives scene loads, as the music player keeps itself.
+class MusicBox : public Behaviour {
+public:
+    static inline PerEngine<Ref<MusicBox>> instance;
+    void awake() override {
+        if (instance && instance != this) {
+            engine().destroy(node());  // the scene's second copy gives way to the first
+            return;
+        }
+        instance = this;
+        engine().dontDestroyOnLoad(node());
+    }
+    static void describe(Fields<MusicBox>&) {}
+};
+PLAYSET_COMPONENT(MusicBox)
+
 namespace {
 
 using test::World;
@@ -79,6 +95,21 @@ TEST(Statics, ASceneStartsWithItsOwnSingletonAndLocksWhileEngineValuesCarryOn) {
     w->loadSceneFromJson(json::parse(R"({"name": "empty", "nodes": []})"), "empty.json");
     EXPECT_FALSE(SceneBoss::instance);
     EXPECT_EQ(SceneBoss::OnShout.subscriberCount(), 0u);
+}
+
+TEST(Statics, AProcessWideSingletonOnASurvivingNodeLastsAcrossScenesButNotIntoTheNextEngine) {
+    const std::string withMusic = R"({"name": "menu", "nodes": [{"name": "Music", "components": [{"type": "MusicBox"}]}]})";
+    {
+        World w(withMusic);
+        Ref<MusicBox> first = MusicBox::instance.get();
+        ASSERT_TRUE(first);
+        w->loadSceneFromJson(json::parse(withMusic), "menu.json");  // the menu again, with its own copy
+        w.frames(1);
+        EXPECT_EQ(MusicBox::instance.get(), first.get());
+        EXPECT_EQ(w->findObjectsOfType<MusicBox>().size(), 1u);
+    }
+    World next(R"({"name": "bare", "nodes": []})");
+    EXPECT_FALSE(MusicBox::instance);
 }
 
 TEST(Statics, ANewEngineStartsFromTheInitialValues) {

@@ -27,6 +27,9 @@ public:
     const std::string& rendererName() const { return rendererName_; }
     void windowSize(int& w, int& h) const;  // points
     void pixelSize(int& w, int& h) const;   // drawable pixels
+    // Draws into the whole of the drawable pixels (SDL keeps the viewport of the size it last
+    // heard of, which misses a size reached before the renderer was made).
+    void fitViewport();
 
 private:
     Window() = default;

@@ -488,6 +488,18 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
     EXPECT_NE(r.err.find("expected a collider on /Toys/Toy, found none"), std::string::npos) << r.err;
 }
 
+TEST(AutomationRun, AWorldPointWithNoScreenPixelIsRefused) {
+    Sandbox box;
+    // -3e38 world units is a float, but no pixel: through the camera it becomes infinite.
+    for (const char* line : {"touch down w 0 -3e38", "drag @Toy w 0 -3e38 0.5", "mouse down w 3e38 0",
+                             "touch down @Toy\ntouch move w -3e38 -3e38"}) {
+        writeText(box.work() / "n.txt", "frames 1\n" + std::string(line) + "\nframes 2\n");
+        Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "n.txt"}));
+        EXPECT_EQ(r.code, 3) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find("found one too far from the camera to have one"), std::string::npos) << r.err;
+    }
+}
+
 TEST(AutomationRun, ClickGoesToTheButtonAsItsOwnClick) {
     Sandbox box;
     writeText(box.work() / "c.txt",

@@ -256,7 +256,7 @@ TEST(AutomationCommandLine, BadFlagExitsTwoAndSaysWhich) {
     Sandbox box;
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"--headless", "--no-such-flag"}, "--no-such-flag"},
         {{"--headless", "--frames", "-3"}, "--frames"},
@@ -264,12 +264,36 @@ TEST(AutomationCommandLine, BadFlagExitsTwoAndSaysWhich) {
         {{"--headless", "--size", "12"}, "--size"},
         {{"--headless", "--content", box.content().string(), "--script", "missing.txt"}, "missing.txt"},
         {{"--script", "s.txt"}, "--script runs without a window: add --headless"},
+        // In words a player knows: what is wrong, and what would be right.
+        {{"--headless", "--bogus"}, "unknown flag --bogus"},
+        {{"--headless", "--frames", "1", "extra"}, "unexpected 'extra'"},
+        {{"--headless", "--content", box.content().string(), "--scene", "abc"},
+         "--scene: expected the number of a scene (0 AutomationPlain, 1 AutomationToys), got 'abc'"},
+        {{"--headless", "--content", box.content().string(), "--scene", "7"},
+         "--scene 7: this build has no such scene; its scenes are 0 AutomationPlain, 1 AutomationToys"},
+        {{"--headless", "--content", (box.root / "missing").string()}, (box.root / "missing").string() + ": there is no such directory"},
+        {{"--headless", "--content", box.work().string()}, "no project.json in it"},
+        {{"--headless", "--seed", "-5"}, "--seed: expected a whole number from 0 to 4294967295, got '-5'"},
+        {{"--headless", "--scene"}, "--scene needs a value"},
     };
     for (const auto& c : cases) {
         Outcome r = runBinary(box, c.args);
         EXPECT_EQ(r.code, 2) << c.args.back() << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 300u) << r.err;  // a line or two, not a page of digits
     }
+}
+
+TEST(AutomationCommandLine, HelpListsTheScenesOfTheBuild) {
+    Sandbox box;
+    Outcome r = runBinary(box, {"--help", "--content", box.content().string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Scenes of this build (--scene N):\n    0  AutomationPlain  (scenes/plain.json)\n"
+                         "    1  AutomationToys  (scenes/toys.json)\n"),
+              std::string::npos)
+        << r.out;
+    r = runBinary(box, {"--help"});
+    EXPECT_NE(r.out.find("  Factory  (scenes/factory.json)"), std::string::npos) << r.out;
 }
 
 TEST(AutomationCommandLine, BadLineFailsBeforeAnythingRuns) {

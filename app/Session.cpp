@@ -47,7 +47,8 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
         return;
     }
     engine_->log().sink = [this, &out](const std::string& line) {
-        out << line << "\n";
+        // Each line as it happens, also into a pipe or a file: a watcher (or a crash) sees it.
+        out << line << "\n" << std::flush;
         if (logFile_) logFile_ << line << "\n" << std::flush;
     };
     const int scene = startingScene(engine_->project(), options);

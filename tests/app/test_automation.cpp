@@ -512,6 +512,32 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
     EXPECT_NE(r.err.find("expected a collider on /Toys/Toy, found none"), std::string::npos) << r.err;
 }
 
+TEST(AutomationRun, EveryLogLineIsFlushedAsItIsWritten) {
+    // Counts flushes, as a pipe or a file behind stdout would see them.
+    struct Flushes : std::stringbuf {
+        int count = 0;
+        int sync() override {
+            ++count;
+            return std::stringbuf::sync();
+        }
+    } buf;
+    std::ostream out(&buf);
+    std::ostringstream err;
+    Sandbox box;
+    Options o;
+    o.contentDir = box.content().string();
+    o.dataDir = (box.root / "data").string();
+    o.settingsFile = (box.root / "settings.json").string();
+    Session session(o, out, err);
+    ASSERT_TRUE(session.ok()) << err.str();
+    const int before = buf.count;
+    session.engine().log().info("first line");
+    EXPECT_EQ(buf.count, before + 1);
+    EXPECT_NE(buf.str().find("first line\n"), std::string::npos);
+    session.engine().log().info("second line");
+    EXPECT_EQ(buf.count, before + 2);
+}
+
 TEST(AutomationRun, AWorldPointWithNoScreenPixelIsRefused) {
     Sandbox box;
     // -3e38 world units is a float, but no pixel: through the camera it becomes infinite.

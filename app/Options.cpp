@@ -87,7 +87,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     CLI::App app{"Playset: a play-set game for young children.\n"
                  "  playset [flags]                       play (a window, or --headless)\n"
                  "  playset level dump FILE.dat           print a scene save file as JSON\n"
-                 "  playset level write FILE.json FILE.dat write a save file from JSON",
+                 "  playset level write FILE.json FILE.dat write a save file from JSON\n"
+                 "  playset content ...                   the content tools (run 'playset content' for them)",
                  "playset"};
     // Numbers are taken as text and read here, so a wrong one gets a message in plain words.
     std::string size, scene, seconds, frames, seed;

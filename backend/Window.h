@@ -39,8 +39,9 @@ private:
     std::string rendererName_;
 };
 
-// Hints that must be set before SDL starts: touches and mice kept apart, the back button
-// delivered as a key, linear filtering for scaled textures.
+// Hints that must be set before SDL starts: SDL makes no touches from the mouse (the input
+// translator makes the left button a finger itself), the back button delivered as a key, linear
+// filtering for scaled textures.
 void setDesktopHints();
 
 }  // namespace playset::backend

@@ -18,7 +18,9 @@ build: setup build/build.ninja
 build-asan: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and benchmarks are for `make test` and `make bench`.
+play: setup build/build.ninja
+	cmake --build build -j $(JOBS) --target playset
 	./build/playset $(ARGS)
 
 test: build build-asan
@@ -35,6 +37,7 @@ soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./build-asan/playset monkey --all-scenes --seed $(SOAK_SEED) --events $(SOAK_EVENTS)
 
 fuzz: setup
+	@bash scripts/setup fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPLAYSET_FUZZ=ON -DPLAYSET_BENCH=OFF -DPLAYSET_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 

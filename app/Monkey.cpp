@@ -27,6 +27,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "app/Options.h"
 #include "app/SceneDump.h"
 #include "app/Session.h"
+#include "backend/SdlInput.h"
 #include "engine/Engine.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/SkinnedSpriteMesh.h"
@@ -41,10 +42,7 @@ namespace playset::monkey {
 // Faults the monkey finds today that are being mended on other branches. Keep it short and
 // remove an entry as soon as its fix is on main.
 const std::vector<KnownFault>& knownFaults() {
-    static const std::vector<KnownFault> list = {
-        {"camera-outside-background", -1, "pan limits are not recomputed when the screen size changes"},
-        {"object-out-of-reach", -1, "pan limits are not recomputed when the screen size changes"},
-    };
+    static const std::vector<KnownFault> list = {};
     return list;
 }
 
@@ -157,7 +155,7 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 bool finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 // ---- the gestures -------------------------------------------------------------------------------
-enum class Kind { Down, Move, Up, Cancel, MouseDown, MouseMove, MouseUp, Back, Resize, Wait };
+enum class Kind { Down, Move, Up, Cancel, MouseDown, MouseMove, MouseUp, Back, Resize, FocusLost, Wait };
 
 // One input change and the frames that pass after it. Points are screen pixels, bottom-left.
 struct Step {
@@ -254,6 +252,10 @@ private:
     std::map<int, Vec2> fingers_;  // down, with their last point
     bool mouseHeld_ = false;
     std::optional<Vec2> mouse_;  // where the monkey last put the pointer
+    // The mouse, the back key and the window's focus go through the desktop's own translation
+    // of SDL events, where the left button is a finger.
+    backend::InputTranslator desktop_;
+    void sendMouse(Uint32 type, Vec2 p);
     long long event_ = 0;
     long long frame_ = 0;
     long long relaunches_ = 0;
@@ -411,6 +413,10 @@ void Monkey::mouseDrag() {
     push(Kind::MouseMove, 0, from, 1);
     push(Kind::MouseDown, 0, from, roll(1, 10));
     path(Kind::MouseMove, 0, from, to, roll(5, 80));
+    if (chance(0.08)) {
+        // The window loses the focus mid-drag; the button is let go somewhere else.
+        queue_.insert(queue_.end() - roll(1, 4), Step{Kind::FocusLost, 0, Vec2(0.0f), 0, 0, roll(0, 10)});
+    }
     push(Kind::MouseUp, 0, to, roll(1, 10));
 }
 
@@ -521,28 +527,44 @@ void Monkey::apply(const Step& step) {
             break;
         case Kind::MouseDown:
             if (mouseHeld_) break;
-            in.mouseDown(0, s.p);
+            // A finger lifted in this very frame still holds its id until the frame sees it end.
+            if (in.anyFingerDown()) frames(1);
+            sendMouse(SDL_MOUSEBUTTONDOWN, s.p);
             mouse_ = s.p;
             mouseHeld_ = true;
             count(s);
             break;
         case Kind::MouseMove:
-            in.mouseMove(s.p);
+            sendMouse(SDL_MOUSEMOTION, s.p);
             mouse_ = s.p;
             count(s);
             break;
         case Kind::MouseUp:
             if (!mouseHeld_) break;
-            in.mouseUp(0);
+            sendMouse(SDL_MOUSEBUTTONUP, mouse_.value_or(s.p));
             mouseHeld_ = false;
             count(s);
             break;
-        case Kind::Back:
-            in.backKey();
+        case Kind::Back: {
+            SDL_Event e{};
+            e.type = SDL_KEYUP;
+            e.key.keysym.sym = SDLK_AC_BACK;
+            desktop_.handle(e, in);
             count(s);
             break;
+        }
+        case Kind::FocusLost: {
+            // Another window takes the focus: the mouse's finger is lifted, the button stays down.
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            desktop_.handle(e, in);
+            count(s);
+            break;
+        }
         case Kind::Resize: {
             engine_.screen() = ScreenSize{s.w, s.h};
+            desktop_.setWindowSize(s.w, s.h, s.w, s.h);
             count(s);
             // Fingers that stay down are somewhere on the turned glass, never beyond it.
             for (auto& [id, p] : fingers_) {
@@ -555,7 +577,7 @@ void Monkey::apply(const Step& step) {
             }
             if (mouse_ && clampToScreen(*mouse_) != *mouse_) {
                 mouse_ = clampToScreen(*mouse_);
-                in.mouseMove(*mouse_);
+                sendMouse(SDL_MOUSEMOTION, *mouse_);
                 count(Step{Kind::MouseMove, 0, *mouse_, 0, 0, 0});
             }
             break;
@@ -565,9 +587,30 @@ void Monkey::apply(const Step& step) {
     frames(s.frames);
 }
 
+// The pointer in window coordinates (origin top-left), as SDL reports it.
+void Monkey::sendMouse(Uint32 type, Vec2 p) {
+    const int x = static_cast<int>(std::lround(p.x));
+    const int y = static_cast<int>(std::lround(screen().y - p.y));
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = mouseHeld_ ? SDL_BUTTON_LMASK : 0;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    desktop_.handle(e, engine_.inputDevice());
+}
+
 void Monkey::frames(int n) {
     for (int i = 0; i < n && !stop_; ++i) {
         host_.step(kFrame);
+        desktop_.frameDone();
         ++frame_;
         checkFrame();
         relaunchIfQuit();
@@ -579,8 +622,10 @@ void Monkey::liftAll() {
     InputDevice& in = engine_.inputDevice();
     for (auto& [id, p] : fingers_) in.touchUp(id);
     fingers_.clear();
-    if (mouseHeld_) in.mouseUp(0);
-    mouseHeld_ = false;
+    if (mouseHeld_) {
+        mouseHeld_ = false;
+        sendMouse(SDL_MOUSEBUTTONUP, mouse_.value_or(Vec2(0.0f)));
+    }
     queue_.clear();
 }
 
@@ -816,6 +861,7 @@ Report Monkey::run() {
     gSeed = config_.seed;
     armCrashNote();
     engine_.screen() = ScreenSize{config_.width, config_.height};
+    desktop_.setWindowSize(config_.width, config_.height, config_.width, config_.height);
     long long nextCheck = config_.checkEvery;
     long long visitEnd = config_.visitEvents;
     std::size_t visit = 0;

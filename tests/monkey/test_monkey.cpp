@@ -254,7 +254,8 @@ TEST(Monkey, TheSameSeedPlaysTheSameGameAnotherSeedAnother) {
 }
 
 // Every point a finger or the mouse reaches is on the screen, at the size it has then; and the
-// run uses fingers, the mouse, the back key and resizes.
+// run uses several fingers, cancelled touches, the back key and resizes. (The mouse is a finger
+// on the desktop, so its drags are among the touches of the recording.)
 TEST(Monkey, TouchesOnlyTheGlassAndPlaysLikeAChild) {
     TempDir dir;
     Options o;
@@ -267,7 +268,7 @@ TEST(Monkey, TouchesOnlyTheGlassAndPlaysLikeAChild) {
 
     std::ifstream in(o.recordFile);
     std::string line;
-    int w = 0, h = 0, resizes = 0, downs = 0, cancels = 0, mouseDowns = 0, backs = 0, fingerIds = 0, offGlass = 0;
+    int w = 0, h = 0, resizes = 0, downs = 0, cancels = 0, backs = 0, fingerIds = 0, offGlass = 0;
     std::set<std::string> fingers;
     while (std::getline(in, line)) {
         std::istringstream words(line);
@@ -289,7 +290,6 @@ TEST(Monkey, TouchesOnlyTheGlassAndPlaysLikeAChild) {
         const std::string& what = t[k];
         if (t[0] == "touch" && what == "down") ++downs;
         if (what == "cancel") ++cancels;
-        if (t[0] == "mouse" && what == "down") ++mouseDowns;
         if ((what == "down" || what == "move") && t.size() >= k + 3) {
             const float x = std::stof(t[k + 1]), y = std::stof(t[k + 2]);
             if (x < 0 || y < 0 || x >= static_cast<float>(w) || y >= static_cast<float>(h)) {
@@ -303,7 +303,6 @@ TEST(Monkey, TouchesOnlyTheGlassAndPlaysLikeAChild) {
     EXPECT_GT(resizes, 1);
     EXPECT_GT(downs, 100);
     EXPECT_GT(cancels, 0);
-    EXPECT_GT(mouseDowns, 0);
     EXPECT_GT(backs, 0);
     EXPECT_GT(fingerIds, 1);  // several fingers, not only finger 0
 }

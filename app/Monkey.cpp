@@ -872,8 +872,10 @@ Report Monkey::run() {
     gScene = engine_.activeSceneIndex();
     while (event_ < config_.events && !stop_) {
         if (!config_.scenes.empty() && event_ >= visitEnd) {
-            // Each stay ends with a checkpoint, and the next scene opens with every finger up.
-            if (lastCheckpoint_ != event_) checkpoint();
+            // Half the stays end with a checkpoint and the next scene opens with every finger up;
+            // the others end as a scene button does it, in the middle of whatever the fingers do
+            // (a toy carried, a release under way): nothing of the old scene may hold on.
+            if (chance(0.5) && lastCheckpoint_ != event_) checkpoint();
             if (stop_) break;
             visitScene_ = config_.scenes[++visit % config_.scenes.size()];
             openScene(visitScene_);

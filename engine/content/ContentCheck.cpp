@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void add(ContentReport& r, const LoadError& e) {
-    LoadError first = e;
-    first.more.clear();
-    r.problems.push_back(std::move(first));
+    r.problems.push_back(e.alone());
     for (auto& m : e.more) r.problems.push_back(m);
 }
 

@@ -14,15 +14,12 @@ LoadError::LoadError(std::string f, std::string n, std::string fld, std::string 
       }()),
       file(std::move(f)), nodePath(std::move(n)), field(std::move(fld)), reason(std::move(w)), pos(p) {}
 
-std::string LoadError::everything() const {
-    std::string s = what();
-    for (auto& m : more) s += std::string("\n") + m.what();
-    return s;
-}
-
 LoadError LoadError::withMore(const std::vector<LoadError>& all) {
-    LoadError first = all.front();
+    LoadError first = all.front().alone();
+    if (all.size() == 1) return first;
     first.more.assign(all.begin() + 1, all.end());
+    first.all_ = first.line();
+    for (auto& m : first.more) first.all_ += "\n" + m.line();
     return first;
 }
 

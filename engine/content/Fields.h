@@ -38,12 +38,20 @@ public:
     LoadError(std::string file, std::string nodePath, std::string field, std::string what, SourcePos pos = {});
     std::string file, nodePath, field, reason;
     SourcePos pos;
-    // A load reports every problem it finds; the first is this error itself, the rest follow here.
+    // A load reports every problem it finds; the first is this error itself, the rest follow here,
+    // and what() gives them all, one a line, so whoever prints the error shows every problem.
     std::vector<LoadError> more;
-    // This one and the rest, one a line.
-    std::string everything() const;
-    // The same error with others attached (its what() stays the first one's line).
+    const char* what() const noexcept override { return all_.empty() ? std::runtime_error::what() : all_.c_str(); }
+    std::string everything() const { return what(); }
+    // This problem's own line.
+    std::string line() const { return std::runtime_error::what(); }
+    // This problem without the others.
+    LoadError alone() const { return LoadError(file, nodePath, field, reason, pos); }
+    // The first error with the others attached.
     static LoadError withMore(const std::vector<LoadError>& all);
+
+private:
+    std::string all_;
 };
 
 // What loading needs besides the JSON: where references point, assets, and deferred fix-ups
@@ -86,9 +94,7 @@ public:
             step();
         } catch (const LoadError& e) {
             if (!problems) throw;
-            LoadError first = e;
-            first.more.clear();
-            problems->push_back(std::move(first));
+            problems->push_back(e.alone());
             for (auto& m : e.more) problems->push_back(m);
         }
     }

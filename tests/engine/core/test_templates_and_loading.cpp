@@ -275,10 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneLoading, AFieldCannotHideBehindTheComponentTypeKey) {
-    // Every registered field must be reachable from a scene file, where "type" names the component.
+    // Every registered field must be reachable from a scene file, where "type" names the component,
+    // "index" picks one of a copy's and "enabled" switches it.
     for (const auto& name : ComponentTypes::instance().names())
         for (const auto& f : ComponentTypes::instance().byName(name)->fields)
-            EXPECT_NE(f.name, "type") << name;
+            for (const char* reserved : {"type", "index", "enabled"}) EXPECT_NE(f.name, reserved) << name;
     World w(R"({"name": "ui", "nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Frame", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Sliced"}]}]}]})");
     EXPECT_EQ(w.node("/Canvas/Frame")->getComponent<Image>()->type, ImageType::Sliced);

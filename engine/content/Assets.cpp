@@ -112,6 +112,7 @@ void SpriteSettings::describe(Fields<SpriteSettings, SpriteSettings>& f) {
 void Assets::loadSpriteSettings(std::vector<LoadError>* problems) {
     spriteSettingsLoaded_ = true;
     spriteSettings_.clear();
+    spriteSettingsError_.reset();
     const auto root = contentDir_ / "sprites";
     if (!std::filesystem::exists(root)) return;
     std::vector<std::filesystem::path> files;
@@ -159,13 +160,17 @@ void Assets::loadSpriteSettings(std::vector<LoadError>* problems) {
         }
     }
     if (found.empty()) return;
-    if (!problems) throw LoadError::withMore(found);
+    if (!problems) {
+        spriteSettingsError_ = std::make_shared<LoadError>(LoadError::withMore(found));
+        throw *spriteSettingsError_;
+    }
     problems->insert(problems->end(), found.begin(), found.end());
 }
 
 SpriteRef Assets::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
     if (!spriteSettingsLoaded_) loadSpriteSettings();
+    if (spriteSettingsError_) throw *spriteSettingsError_;
     if (path.find("..") != std::string::npos) throw std::runtime_error(path + ": asset paths stay inside content/");
     const auto file = contentDir_ / "sprites" / path;
     auto s = std::make_shared<Sprite>();

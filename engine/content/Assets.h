@@ -67,6 +67,7 @@ private:
     std::map<std::string, AudioClipRef> clips_;
     std::map<std::string, FontRef> fonts_;
     std::map<std::string, SpriteSettings> spriteSettings_;
+    std::shared_ptr<const LoadError> spriteSettingsError_;  // told on every sprite asked for, not once
     bool spriteSettingsLoaded_ = false;
 };
 

@@ -82,7 +82,11 @@ ContentReport checkContent(const fs::path& dir) {
         if (label.rfind("scenes/", 0) == 0) scenes.insert(label);
         if (kind == ContentKind::Template) {
             ++report.filesChecked;
-            if (rel.parent_path() != "templates") continue;  // templates sit directly in templates/
+            if (rel.parent_path() != "templates") {
+                report.problems.emplace_back(label, "", "",
+                                             "templates sit directly in templates/: no scene can name this one");
+                continue;
+            }
             collect(report, label, [&] { engine->templateNode(rel.stem().string()); });
         } else if (label.rfind("animations/", 0) == 0) {
             ++report.filesChecked;

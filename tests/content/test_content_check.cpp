@@ -31,6 +31,7 @@ TEST_F(ContentCheckOfACopy, ListsEveryFaultOfABrokenCopy) {
     edit(dir_ / "sprites" / "factory" / "sprites.json", R"("container_milk.svg")", R"("container_milc.svg")");
     put(dir_ / "templates" / "loop_a.json", R"({"template": "loop_b", "name": "A"})");
     put(dir_ / "templates" / "loop_b.json", R"({"name": "B", "children": [{"template": "loop_a"}]})");
+    put(dir_ / "templates" / "extra" / "toy.json", R"({"name": "Toy"})");
     put(dir_ / "animations" / "hen" / "idle.json",
         "{\n  \"name\": \"idle\",\n  \"tracks\": [{\"path\": \"\", \"property\": \"wobble\", \"keys\": [{\"time\": 0, \"value\": 1}]}]\n}\n");
 
@@ -45,7 +46,8 @@ TEST_F(ContentCheckOfACopy, ListsEveryFaultOfABrokenCopy) {
         "templates/loop_a.json:1:14: /A: the template contains itself: loop_b -> loop_a -> loop_b",
         "templates/loop_b.json:1:41: /B/?: the template contains itself: loop_a -> loop_b -> loop_a",
         "animations/hen/idle.json:3:39: tracks[0].property: unknown value \"wobble\" (one of localPosition",
-        "content check: 8 problems in 7 files",
+        "templates/extra/toy.json: templates sit directly in templates/: no scene can name this one",
+        "content check: 9 problems in 8 files",
     };
     for (const char* line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n---\n" << run.out;
 }

@@ -83,5 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "sprites/sandbox/sprites.json:2:15: ball.svg.pixelsPerUnit: pixelsPerUnit must be more than 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+using BrokenSpriteSettings = test::ContentCopy;
+
+TEST_F(BrokenSpriteSettings, StopEveryLoadNotOnlyTheFirst) {
+    test::edit(dir_ / "sprites" / "sandbox" / "sprites.json", R"("pixelsPerUnit": 100)", R"("pixelsPerUnit": -1)");
+    EngineConfig config;
+    config.contentDir = dir_;
+    Engine engine(config);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        for (int scene : {2, 3}) {
+            SCOPED_TRACE(scene);
+            try {
+                engine.loadSceneNow(scene);
+                ADD_FAILURE() << "loaded with half of its sprite settings";
+            } catch (const LoadError& e) {
+                EXPECT_NE(std::string(e.what()).find("pixelsPerUnit must be more than 0"), std::string::npos) << e.what();
+            }
+        }
+}
+
 }  // namespace
 }  // namespace playset

@@ -21,6 +21,7 @@ struct Mutation {
 };
 
 class MutatedContent : public test::ContentCopy, public ::testing::WithParamInterface<Mutation> {};
+void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
 
 // What the game says when it opens every scene and template of `dir`; empty when all load.
 std::string gameError(const fs::path& dir) {

@@ -17,6 +17,7 @@ struct Refused {
 const std::string kDeep(300, '[');
 
 class JsonRefused : public ::testing::TestWithParam<Refused> {};
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(JsonRefused, IsToldWithLineAndColumn) {
     const Refused& c = GetParam();

@@ -145,6 +145,7 @@ struct LoopCase {
 };
 
 class TemplateLoop : public ::testing::TestWithParam<LoopCase> {};
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(TemplateLoop, IsAnErrorNamingTheLoopNotAStackOverflow) {
     World w(R"({"name": "old", "nodes": [{"name": "Kept"}]})", fixtureContent());

@@ -44,6 +44,7 @@ void AttacherObjects::onEnable() {
 void AttacherObjects::start() {
     Interactable::start();
     initialPosition = node()->localPosition();
+    homeKnown_ = true;
 }
 
 void AttacherObjects::update() {
@@ -83,6 +84,8 @@ void AttacherObjects::InteractedWith() {
 }
 
 void AttacherObjects::ResetAttacherObject() {
+    // The bar closes in its own first step, before the toys under it have recorded their home.
+    if (!homeKnown_) return;
     ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default");
     node()->setParent(initParent.get());
     node()->setLocalScale(originalScale);

@@ -32,6 +32,7 @@ public:
 private:
     Ref<Node> endPoint;
     Vec3 initialPosition{0.0f};
+    bool homeKnown_ = false;  // set before the first frame; until then it is home already
 };
 
 // Draws a line through its point nodes, first to last. The points between the two ends are

@@ -3,6 +3,7 @@
 // a character carried along it, takes characters dropped on it and takes back the lost ones.
 #include "CharacterWorld.h"
 
+#include "game/characters/AttacherObjects.h"
 #include "game/input/MainScript.h"
 
 namespace playset::test {
@@ -207,6 +208,12 @@ TEST_F(CharacterTest, ClosingTheBarSendsItsThreadToysHome) {
     EXPECT_EQ(parentPath(balloon), "/Main Camera/Bar");
     EXPECT_NEAR(balloon->localPosition().x, 6.0f, 1e-3f);
     EXPECT_NEAR(balloon->localPosition().y, 0.6f, 1e-3f);
+    // Opened again, the toy keeps the one thread it had, its end still on it.
+    w.seconds(1.0f);
+    openBar(w);
+    EXPECT_EQ(w->findObjectsOfType<ThreadRenderer>(true).size(), 1u);
+    auto* attacher = balloon->getComponent<AttacherObjects>();
+    expectNear(attacher->threadUsing->arrayOfThreadPoints.back()->position(), w.node("/Main Camera/Bar/Balloon/String")->position());
 }
 
 // ---------------------------------------------------------------------------------------------

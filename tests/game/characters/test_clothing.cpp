@@ -63,6 +63,22 @@ TEST_F(CharacterTest, DressDroppedWhereNothingTakesItJumpsHome) {
     EXPECT_EQ(lowestOrder(dress), 700);
 }
 
+TEST_F(CharacterTest, DressSnappedOntoAPlaceThatSendsThingsHomeShrinksAndGrowsBackAtItsStart) {
+    World w(roomWith([](json& j) { componentEntry(rootEntry(j, "Bench"), "PlacingObjectData")["isTouchedObjectReset"] = true; }));
+    Node* dress = w.node("/Dress");
+    std::vector<Node*> placed;
+    w.node("/Bench")->getComponent<PlacingObjectData>()->OnObjectPlaced.subscribe([&](Node* p) { placed.push_back(p); });
+    settle(w);
+    w.drag(dress->position(), {-5.0f, 0.55f, 0}, 6);
+    w.seconds(0.35f);
+    ASSERT_EQ(placed.size(), 1u);  // the snap's event still comes
+    EXPECT_EQ(parentPath(dress), "");
+    expectNear(dress->position(), {-2, 2.5f, 0});
+    EXPECT_LT(dress->localScale().x, 0.5f);  // growing back
+    w.seconds(1.0f);
+    EXPECT_NEAR(dress->localScale().x, 1.0f, 1e-4f);
+}
+
 TEST_F(CharacterTest, OpenUnfoldsTheDressItHolds) {
     World w(roomWith());
     auto* item = w.node("/Dress")->getComponent<ClothAttacherObjects>();

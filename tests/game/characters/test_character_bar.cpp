@@ -85,6 +85,25 @@ TEST_F(CharacterTest, DraggingTheOpenBarScrollsItWithinItsLimits) {
     EXPECT_FALSE(CameraController::stop);
 }
 
+TEST_F(CharacterTest, ABarSetNotToScrollIsWidenedToTheScreen) {
+    World w(roomWith([](json& j) {
+        json& bar = rootEntry(j, "Main Camera")["children"][0];
+        componentEntry(bar, "CharacterBarController")["isScrollingOff"] = true;
+        componentEntry(bar, "SpriteRenderer")["sprite"] = "sandbox/shelf_toys.svg";  // 4.2 wide
+    }));
+    w.frames(1);
+    auto* sr = bar(w)->getComponent<SpriteRenderer>();
+    EXPECT_EQ(sr->drawMode, DrawMode::Sliced);
+    EXPECT_NEAR(sr->bounds().size.x, 15.0f, 1e-3f);  // the view's width at 1200x800
+    EXPECT_FALSE(barOf(w).isScrollingOff);
+    settle(w);
+    openBar(w);
+    const Vec3 from(-6, bar(w)->position().y, 0);
+    w.drag(from, from + Vec3(3, 0, 0), 10);
+    w.frames(4);
+    EXPECT_NEAR(bar(w)->localPosition().x, 0.0f, 1e-4f);  // nothing to scroll
+}
+
 TEST_F(CharacterTest, CarriedAlongTheBarACharacterMakesRoom) {
     struct Case { const char* what; int over; std::vector<std::string> want; } cases[] = {
         {"over point 3: C and B move down", 3, {"BarA", "BarB", "BarC", "", ""}},

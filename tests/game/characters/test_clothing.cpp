@@ -162,6 +162,20 @@ TEST_F(CharacterTest, DressRefusedByAKidInTheBarGlovesAreNot) {
 // ---------------------------------------------------------------------------------------------
 // The balloon on its thread
 
+TEST_F(CharacterTest, BalloonLetGoOverAPlaceWithoutPointsStaysThere) {
+    World w(roomWith([](json& j) {
+        componentEntry(rootEntry(j, "Balloon"), "AttacherObjects")["arrayOfAreasToCollideWith"] = {"/Rug#BoxCollider2D"};
+        componentEntry(rootEntry(j, "Rug"), "PlacingObjectData")["arrayOfObjectPlacedSounds"] = {"pop.ogg"};
+    }));
+    Node* balloon = w.node("/Balloon");
+    settle(w);
+    carry(w, balloon->position(), {-1.3f, -3.5f, 0});
+    EXPECT_EQ(parentPath(balloon), "/Rug");
+    expectNear(balloon->position(), {-1.3f, -3.5f, 0});
+    EXPECT_EQ(lowestOrder(balloon), 700);
+    EXPECT_EQ(w.audio().played.back().clip, "pop.ogg");
+}
+
 TEST_F(CharacterTest, ThreadFollowsTheBalloonAndItSlidesBack) {
     World w(roomWith());
     Node* balloon = w.node("/Balloon");

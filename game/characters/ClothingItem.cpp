@@ -21,20 +21,14 @@ void ClothingItem::GoToGround() {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
-    Ref<ClothingItem> self(this);
-    engine().tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
-        if (self) self->ChangeMySortingOrderAccordingToWorld();
-    });
+    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([this] { ChangeMySortingOrderAccordingToWorld(); });
 }
 
 void ClothingItem::ShrinkAndReturn() {
-    Ref<ClothingItem> self(this);
-    engine().tweens().scale(node(), 0.0f, 0.25f).onComplete([self] {
-        if (!self) return;
-        Node* n = self->node();
-        n->setParent(nullptr);
-        n->setPosition(self->originalPosition);
-        n->engine().tweens().scale(n, self->originalScale, 1.0f);
+    tweens().scale(node(), 0.0f, 0.25f).onComplete([this] {
+        node()->setParent(nullptr);
+        node()->setPosition(originalPosition);
+        tweens().scale(node(), originalScale, 1.0f);
     });
 }
 
@@ -49,7 +43,7 @@ bool ClothingItem::PlaceInAreaOf(Collider2D* c, bool below) {
             node()->setLocalScale(originalScale);
             ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
             if (below)
-                engine().tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
+                tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
             return true;
         }
         const int k = FindNearestAvailableChildPointInArea(static_cast<int>(index));
@@ -61,7 +55,7 @@ bool ClothingItem::PlaceInAreaOf(Collider2D* c, bool below) {
         ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
         Ref<PlacingObjectData> areaRef(area);
         Ref<Node> pointRef(point);
-        engine().tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
+        tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
             if (areaRef && pointRef) areaRef->PlayObjectPlacedEvent(pointRef.get());
         });
         if (!below && area->isTouchedObjectReset) ShrinkAndReturn();

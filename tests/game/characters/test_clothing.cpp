@@ -128,19 +128,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"gloves 2 on a kid wearing 0", "Gloves", "Gloves", 2, 0, "sandbox/block.svg", "sandbox/duck.svg"}),
     [](const auto& info) { return std::string(info.param.pair); });
 
-TEST_F(CharacterTest, PairWithNothingBelowStaysHangingOnTheDragLayer) {
+TEST_F(CharacterTest, PairWithNothingBelowStaysHangingDrawnByItsHeight) {
     World w(roomWith());
     Node* shoes = w.node("/Shoes");
     settle(w);
     carry(w, shoes->position(), {6.2f, 3, 0});
     EXPECT_EQ(parentPath(shoes), "");
     expectNear(shoes->position(), {6.2f, 3, 0});
-    EXPECT_EQ(shoes->child(0)->getComponent<SpriteRenderer>()->sortingLayerName, "Drag_Layer");
+    // Not left on the carry's layer, drawn over everything else.
+    for (Node* picture : shoes->children()) EXPECT_EQ(layerOf(picture), "Default") << picture->name;
+    EXPECT_EQ(lowestOrder(shoes), WorldDepthOrder(3.0f));
     // Over the bench's free point it snaps, with the bench's sound.
     carry(w, shoes->position(), {-5.0f, 0.55f, 0});
     EXPECT_EQ(parentPath(shoes), "/Bench/P0");
     EXPECT_EQ(lowestOrder(shoes), 300);
     EXPECT_EQ(w.audio().played.back().clip, "drop.ogg");
+}
+
+TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsDropsOntoTheFloor) {
+    World w(roomWith());
+    Node* gloves = w.node("/Gloves");
+    settle(w);
+    openBar(w);
+    // The bar's free point lies below the background: left hanging there the gloves would be
+    // out of reach once the bar closes.
+    const Vec3 freePoint = w.node("/Main Camera/Bar/Point4")->position();
+    ASSERT_LT(freePoint.y, -5.0f);
+    carry(w, gloves->position(), freePoint);
+    EXPECT_EQ(parentPath(gloves), "");
+    expectNear(gloves->position(), {freePoint.x, -3, 0});
+    for (Node* picture : gloves->children()) EXPECT_EQ(layerOf(picture), "Default") << picture->name;
+    EXPECT_EQ(lowestOrder(gloves), WorldDepthOrder(-3.0f));
+    EXPECT_EQ(gloves->getComponent<PairAttacher>()->currentIndexHolding, 2);  // nobody dressed
+    tapButton(w, "/Canvas/BarButton");
+    w.seconds(1.0f);
+    expectNear(gloves->position(), {freePoint.x, -3, 0});
 }
 
 TEST_F(CharacterTest, DressRefusedByAKidInTheBarGlovesAreNot) {

@@ -2,23 +2,9 @@
 
 #include "engine/Engine.h"
 #include "game/characters/CharacterManager.h"
-#include "game/input/MainScript.h"
 #include "game/interaction/PlacingObjectData.h"
 
 namespace playset {
-
-namespace {
-
-// Whether a point lies on the scene's background picture (true when there is none to go by).
-bool onBackground(const Vec3& p) {
-    if (!MainScript::instance || !MainScript::instance->bgTransform) return true;
-    auto* sr = MainScript::instance->bgTransform->getComponent<SpriteRenderer>();
-    if (!sr || !sr->sprite) return true;
-    const Bounds b = sr->bounds();
-    return p.x >= b.min().x && p.x <= b.max().x && p.y >= b.min().y && p.y <= b.max().y;
-}
-
-}  // namespace
 
 void PairAttacher::start() {
     Interactable::start();
@@ -58,7 +44,7 @@ void PairAttacher::InteractedWith() {
             if (PlaceInAreaOf(c, false)) return;
             continue;
         }
-        if (other->tag == "Ground") {
+        if (other->tag == "Ground" && OnBackground(pos)) {
             ChangeMySortingOrderAccordingToWorld();
             return;
         }
@@ -76,7 +62,7 @@ void PairAttacher::InteractedWith() {
     // Nothing took it: it stays where it was let go, drawn by its height rather than over
     // everything. Let go below the background (over the open character bar) it would be out of
     // reach once the bar closes, so there it drops onto the nearest ground instead.
-    if (onBackground(pos)) ChangeMySortingOrderAccordingToWorld();
+    if (OnBackground(pos)) ChangeMySortingOrderAccordingToWorld();
     else GoToGround();
 }
 

@@ -165,6 +165,42 @@ TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsDropsOntoTheFloor) {
     expectNear(gloves->position(), {freePoint.x, -3, 0});
 }
 
+// Over the open bar, just below the floor's front edge: the circle still touches the floor, but a
+// toy left lying there would be off the background, out of reach once the bar closes.
+struct EdgeCase {
+    const char* what;
+    const char* path;
+    bool dropsToTheFloor;  // straight up onto the floor's height, else home to `home`
+    Vec3 home;
+};
+std::ostream& operator<<(std::ostream& o, const EdgeCase& c) { return o << c.what; }
+class LetGoBelowTheFloorsEdge : public CharacterTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(LetGoBelowTheFloorsEdge, EndsOnTheBackground) {
+    const EdgeCase& c = GetParam();
+    World w(roomWith([](json& j) {
+        j["nodes"].push_back(json::parse(R"({"name": "Toy", "position": [2, 3, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "sandbox/duck.svg", "sortingOrder": 5},
+            {"type": "BoxCollider2D", "size": [0.8, 0.8]}, {"type": "Interactable"}]})"));
+    }));
+    Node* item = w.node(c.path);
+    settle(w);
+    openBar(w);
+    const Vec3 drop(4.0f, -5.1f, 0.0f);  // beside the bar's free point, nobody under it
+    ASSERT_FALSE(OnBackground(drop));
+    carry(w, item->position(), drop);
+    const Vec3 want = c.dropsToTheFloor ? Vec3(drop.x, -3.0f, 0.0f) : c.home;
+    expectNear(item->position(), want, c.what);
+    EXPECT_TRUE(OnBackground(item->position()));
+    for (auto* sr : item->getComponentsInChildren<SpriteRenderer>()) EXPECT_EQ(sr->sortingLayerName, "Default") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetGoBelowTheFloorsEdge,
+                         ::testing::Values(EdgeCase{"toy goes home", "/Toy", false, {2, 3, 0}},
+                                           EdgeCase{"dress goes home", "/Dress", false, {-2, 2.5f, 0}},
+                                           EdgeCase{"shoes drop onto the floor", "/Shoes", true, {}}),
+                         [](const auto& info) { return std::string(info.param.path).substr(1); });
+
 TEST_F(CharacterTest, DressRefusedByAKidInTheBarGlovesAreNot) {
     World w(roomWith());
     settle(w);

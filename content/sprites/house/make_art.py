@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the house's pictures as SVG (100 px = 1 world unit) and writes sprites.json.
 
-Run from anywhere: python3 content/sprites/house/make_art.py. The rasterizer the game uses draws no
+Run from anywhere: python3 content/sprites/house/make_art.py, then build/playset content fmt to put
+sprites.json back in the canonical layout. The rasterizer the game uses draws no
 <text>, <use> or clipPath and needs gradients in percentages, so every picture is plain shapes."""
 import json
 import math

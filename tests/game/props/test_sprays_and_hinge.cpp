@@ -98,3 +98,17 @@ TEST_F(Tools, WithAFocusPointTheHandleTurnsToFaceIt) {
 
 }  // namespace
 }  // namespace playset
+
+namespace playset {
+namespace {
+
+TEST_F(Tools, SomethingThatIsNoClothingLiesOnTheUnfoldersRailAsItIs) {
+    Node* towel = w->node("/Towel");
+    w->drag(towel->position(), w->node("/Rail/Hook")->position(), 8);
+    w->seconds(1.0f);
+    EXPECT_EQ(towel->parent(), w->node("/Rail/Hook"));
+    for (const auto& line : w->engine().log().lines()) EXPECT_EQ(line.find("Unfolded"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace playset

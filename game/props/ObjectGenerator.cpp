@@ -71,6 +71,9 @@ void ObjectGenerator::putIntoFinger(Node* object) {
     const Vec3 pointer = engine().input().mousePosition();
     if (Camera* cam = engine().mainCamera()) object->setPosition(generatorFlat(cam->screenToWorld(pointer)));
     if (ItemMover::instance) ItemMover::instance->OnTouchBegin(pointer);
+    // A finger that cannot take it just now (the mover is still letting go of the last object):
+    // the object settles where it is instead of hanging in the air.
+    if (ItemMover::selectedItem != object) settle(object);
 }
 
 void ObjectGenerator::OnMouseDown() {

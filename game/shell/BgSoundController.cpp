@@ -15,6 +15,7 @@ void BgSoundController::awake() {
     }
     instance = this;
     engine().dontDestroyOnLoad(node());
+    engine().log().info("BgSoundController: the music player starts on " + node()->name);
 }
 
 void BgSoundController::onDestroy() {

@@ -102,8 +102,14 @@ def background():
     for i, c in enumerate(["#ff9aa8", "#9fe0a0", "#ffd166"]):
         s.rect(1760 + i * 32, 222, 26, 40, c, rx=8, sw=4)
     # the arch between the rooms
-    s.path(f"M{MID - 40},860 L{MID - 40},300 Q{MID},230 {MID + 40},300 L{MID + 40},860", fill="#ffb3c7", sw=8)
-    s.path(f"M{MID - 28},860 L{MID - 28},310 Q{MID},262 {MID + 28},310 L{MID + 28},860", fill="#ffd3df", stroke=None)
+    # an arched doorway between the rooms, a little hall seen through it
+    s.path(f"M{MID - 120},860 L{MID - 120},330 Q{MID - 120},210 {MID},210 Q{MID + 120},210 {MID + 120},330 L{MID + 120},860 Z",
+           fill="#ffb3c7", sw=8)
+    s.path(f"M{MID - 88},860 L{MID - 88},340 Q{MID - 88},244 {MID},244 Q{MID + 88},244 {MID + 88},340 L{MID + 88},860 Z",
+           fill=s.grad("#fff0f5", "#ffd9e4"), sw=6)
+    s.path(f"M{MID},450 C{MID - 50},410 {MID - 40},370 {MID - 18},372 C{MID - 6},372 {MID},384 {MID},392 "
+           f"C{MID},384 {MID + 6},372 {MID + 18},372 C{MID + 40},370 {MID + 50},410 {MID},450 Z", fill="#ff8fa8", sw=5)
+    s.ellipse(MID, 846, 80, 12, "#ff9aa8", stroke=None)
     # bathroom window frame (curtains and the bird are props)
     s.circle(3080, 230, 120, s.grad("#9fdcff", "#e6f7ff"), sw=12)
     s.ellipse(3040, 250, 44, 18, "#ffffff", None)
@@ -124,6 +130,7 @@ def background():
     for x in range(MID, W, 70):
         s.path(f"M{x},{FLOOR} L{x},{H}", stroke="#a3d8e2", sw=3)
     s.path(f"M0,{FLOOR} L{W},{FLOOR}", stroke=INK, sw=6)
+    s.rect(2860, 900, 420, 60, "#ffc6e0", rx=30, stroke="#ff9fcb", sw=6)
     s.save("bg_house.svg")
 
 

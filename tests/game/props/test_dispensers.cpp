@@ -68,6 +68,20 @@ TEST_F(Dispensers, PickingDispenserPutsTheEggIntoTheFingerUntilItIsLetGo) {
     EXPECT_EQ(parentOf("/Egg0"), "");
 }
 
+TEST_F(Dispensers, AnEggTheFingerCannotTakeJustNowSettlesInsteadOfHangingInTheAir) {
+    Node* egg = w->node("/Egg0");
+    ItemMover::instance->stop = true;  // as in the moment the mover is still letting go of the last object
+    w->touchDownAt(w->node("/Basket")->position());
+    w->frames(1);
+    w->touchUp();
+    w->seconds(1.0f);
+    EXPECT_TRUE(egg->activeSelf());
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    // It settled as a dropped object does: onto the plate below the basket.
+    ASSERT_NE(egg->parent(), nullptr);
+    EXPECT_EQ(egg->parent()->parent(), w->node("/Plate"));
+}
+
 TEST_F(Dispensers, ATapWhileSomethingIsCarriedOnlyHoldsThePan) {
     auto* basket = w->node("/Basket")->getComponent<ObjectGenerator>();
     ItemMover::selectedItem = w->node("/Plate");  // as while another finger-held object is carried

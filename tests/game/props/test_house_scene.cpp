@@ -91,6 +91,14 @@ TEST(HouseRound, EveryLockerDoorSwitcherAndDispenserAnswersThroughTheRealBinary)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    // Across the house, the factory, the sandbox and the house again: one music player, started once.
+    auto count = [&out](const std::string& what) {
+        int n = 0;
+        for (auto at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("the music player starts"), 1) << out;
+    EXPECT_EQ(count("music already playing"), 3) << out;
 }
 
 }  // namespace

@@ -217,6 +217,30 @@ finish $T/c.wav squeak.ogg 0.005 0.05
 # duck: a rubber duck's squeak
 $S $T/a.wav synth 0.22 sawtooth 900:1300 vol 0.5 lowpass 2500 fade q 0.01 0.22 0.08
 finish $T/a.wav duck.ogg 0.005 0.05
+# curtains: a soft slide with the rings' little clink
+$S $T/a.wav synth 0.5 pinknoise vol 0.5 band 900 700 fade q 0.12 0.5 0.25
+$S $T/b.wav synth 0.06 sine 3520 fade q 0.002 0.06 0.05 pad 0.1 vol 0.25
+$S $T/d.wav synth 0.06 sine 3950 fade q 0.002 0.06 0.05 pad 0.22 vol 0.2
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/c.wav
+finish $T/c.wav curtain.ogg 0.05 0.12
+
+# cabinet_open / cabinet_close: the mirror door's magnet lets go and snaps back, a glassy ting
+$S $T/a.wav synth 0.05 brownnoise vol 0.5 lowpass 1500 fade q 0.001 0.05 0.04
+$S $T/b.wav synth 0.4 sine 2637 fade q 0.002 0.4 0.38 pad 0.03 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav cabinet_open.ogg 0.001 0.1
+$S $T/a.wav synth 0.06 sine 900:400 fade q 0.001 0.06 0.05
+$S $T/b.wav synth 0.3 sine 1976 fade q 0.002 0.3 0.28 vol 0.25
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav cabinet_close.ogg 0.001 0.08
+
+# chest_open / chest_close: a wooden lid lifted, and let down with a soft bump
+$S $T/c.wav synth 0.35 sawtooth 200:330 vol 0.5 lowpass 900 tremolo 20 50 fade q 0.02 0.35 0.1
+finish $T/c.wav chest_open.ogg 0.01 0.06
+$S $T/a.wav synth 0.12 sine 150:70 fade q 0.002 0.12 0.1
+$S $T/b.wav synth 0.08 brownnoise vol 0.5 lowpass 600 fade q 0.002 0.08 0.07
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav chest_close.ogg 0.002 0.05
 # === end house ===
 
 echo "sounds written to $(pwd)"

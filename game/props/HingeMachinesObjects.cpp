@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "game/input/CameraController.h"
 
 namespace playset {
@@ -11,6 +12,8 @@ namespace playset {
 void HingeMachinesObjects::onPointerDown() {
     CameraController::stop = true;
     if (IK_CCD) offset = node()->position() - IK_CCD->position();
+    // The arm's own creak, when the handle carries one.
+    if (auto* sound = getComponent<AudioSource>()) sound->Play();
 }
 
 void HingeMachinesObjects::onPointerDrag() {

@@ -330,10 +330,10 @@ def toaster():
 
 
 def table():
-    s = Svg(360, 200)
-    s.rect(0, 0, 360, 34, s.grad("#ffb870", "#e98f45"), rx=12, sw=6)
+    s = Svg(440, 200)
+    s.rect(0, 0, 440, 34, s.grad("#ffb870", "#e98f45"), rx=12, sw=6)
     s.rect(30, 34, 24, 166, "#e98f45", rx=6, sw=5)
-    s.rect(306, 34, 24, 166, "#e98f45", rx=6, sw=5)
+    s.rect(386, 34, 24, 166, "#e98f45", rx=6, sw=5)
     s.save("table.svg", pivot=(0.5, 1.0))
     p = Svg(150, 40)
     p.ellipse(75, 20, 70, 16, "#ffffff", sw=5)

@@ -40,7 +40,7 @@ TEST_F(Lockers, SwingingDoorFreesTheContentsOnlyWhenTheSwingEnds) {
     EXPECT_FALSE(fridge()->stop);
     EXPECT_NEAR(w->node("/Fridge/FridgeDoor")->localEulerAngles().y, 135.0f, 0.1f);
     EXPECT_TRUE(draggable("/Fridge/Inside/P0/Milk"));
-    EXPECT_TRUE(draggable("/Fridge/Inside/P1/Cheese"));
+    EXPECT_TRUE(draggable("/Fridge/Inside/P1/Cheese")) << "freed even though the scene made it undraggable";
     EXPECT_TRUE(fridgeAreaOpen());
 
     // The milk can now be carried out of the open fridge.
@@ -82,7 +82,11 @@ TEST_F(Lockers, AnAngleLockerIgnoresTouchesOffItsDoorAndLeavesThePanFree) {
 }
 
 TEST_F(Lockers, PictureLockerOpensOnItsClosedPictureAndClosesOnItsOpenOne) {
-    tapAt({4.0f, 3.0f, 0});  // above the oven's picture
+    w->touchDownAt({4.0f, 3.0f, 0});  // above the oven's picture
+    w->frames(1);
+    EXPECT_FALSE(CameraController::stop) << "a touch off the picture leaves the pan free";
+    w->touchUp();
+    w->frames(1);
     EXPECT_EQ(oven()->currentState, lockerState::close);
     w->touchDownAt(w->node("/Oven")->position());
     w->frames(1);

@@ -1,4 +1,4 @@
-// The house: one headless frame while its props run (lamp, stove, tap, radio, a toast sliding
+// The house: opening it, one headless frame while its props run (lamp, stove, tap, radio, a toast sliding
 // out, the clock and the bird on their loops), and the same frame drawn in software at 1200x800.
 // Each is repeated and reported as its median.
 #include <SDL.h>
@@ -47,6 +47,16 @@ void playHouse(Engine& e) {
     for (int i = 0; i < 120; ++i) e.frame(1.0f / 60.0f);
     e.mainCamera()->node()->setPosition(Vec3(-7.5f, 0.0f, -10.0f));
 }
+
+void BM_HouseLoad(benchmark::State& state) {
+    Engine e(quietConfig());
+    e.loadSceneNow(kHouse);  // the template and asset caches warm, as on a second visit
+    for (auto _ : state) {
+        e.loadSceneNow(kHouse);
+        e.frame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_HouseFrame(benchmark::State& state) {
     Engine e(quietConfig());

@@ -74,7 +74,7 @@ TEST_F(Tools, DraggingTheHandleMovesTheArmTargetAndTheArmBendsAfterIt) {
     EXPECT_NEAR(w->node("/Arm/Upper/Lower/Tip")->position().x, target->position().x, 0.05f);
     EXPECT_NEAR(w->node("/Arm/Upper/Lower/Tip")->position().y, target->position().y, 0.05f);
     EXPECT_FALSE(CameraController::stop) << "the release frees the pan";
-    EXPECT_EQ(voicesOf("squeak.ogg"), 1) << "the arm creaks once as it is taken";
+    EXPECT_EQ(voicesOf("desklamp.ogg"), 1) << "the arm creaks once as it is taken";
 }
 
 TEST_F(Tools, ADragThatMissesTheHandleLeavesTheTargetAlone) {

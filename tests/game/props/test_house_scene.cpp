@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 class HouseScene : public test::HouseProps {
 protected:
     void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
         w = test::World::fromFile(fs::path(PLAYSET_CONTENT_DIR) / "scenes" / "house.json");
         w->frames(30);
     }

@@ -194,8 +194,8 @@ $S $T/b.wav synth 1.5 pinknoise vol 0.5 band 3000 1000 vol 0.08
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav toaster_hum.ogg 0.01 0.01
 
-# extinguisher: a steady hiss of foam, loops (1.5 s)
-$S $T/c.wav synth 1.5 whitenoise vol 0.4 highpass 1500 lowpass 7000 tremolo 5 10
+# extinguisher: a steady hiss of foam, loops (1.5 s, whole cycles of its wobble)
+$S $T/c.wav synth 1.5 whitenoise vol 0.4 highpass 1500 lowpass 7000 tremolo 6 10
 finish $T/c.wav extinguisher.ogg 0.01 0.01
 
 # tick: the kitchen clock's tick-tock

@@ -32,6 +32,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/physics/Colliders.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UIElements.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/input/CameraController.h"
 #include "game/input/ItemMover.h"
 #include "game/input/MainScript.h"
@@ -775,6 +776,8 @@ void Monkey::checkSettled() {
         int offCount = 0, awayCount = 0;
         for (Interactable* it : engine_.findObjectsOfType<Interactable>()) {
             if (!it->isActiveAndEnabled() || !it->isAllowToDrag) continue;
+            // A character resting in the character bar waits below the screen by design: opening the bar brings it up.
+            if (it->node()->getComponentInParent<CharacterBarController>()) continue;
             Vec3 p = it->node()->position();
             if (auto* col = it->node()->getComponent<Collider2D>(); col && col->isActiveAndEnabled()) p = col->bounds().center;
             const std::string where = it->node()->path() + " at " + vec(p);

@@ -1,0 +1,61 @@
+// The page around the game: the canvas fills the window, the browser's own touch gestures stay
+// off the game, sound starts with the first touch, and the site works offline once visited.
+"use strict";
+(function () {
+  var canvas = document.getElementById("canvas");
+  var status = document.getElementById("status");
+  var log = [];
+
+  window.Module = {
+    canvas: canvas,
+    print: function (line) { log.push(line); console.log(line); },
+    printErr: function (line) { log.push(line); console.warn(line); },
+    setStatus: function (text) { if (status && text) status.textContent = text; },
+    onFirstFrame: function (ms) {
+      window.playset.firstFrameMs = ms;
+      if (status) status.hidden = true;
+    },
+    onAbort: function (what) { if (status) { status.hidden = false; status.textContent = "The game stopped: " + what; } },
+  };
+
+  // What tests and curious parents can ask of the running game.
+  function ask(name, argTypes, args) {
+    if (!Module.calledRun) return null;
+    return JSON.parse(Module.ccall(name, "string", argTypes || [], args || []));
+  }
+  window.playset = {
+    firstFrameMs: null,
+    log: log,
+    state: function () { return ask("playset_web_state"); },
+    node: function (path) { return ask("playset_web_node", ["string"], [path]); },
+    audioState: function () {
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      return ctx ? ctx.state : "none";
+    },
+  };
+
+  // Browsers hold sound until a gesture; some count only the end of a touch as one, so keep
+  // trying on every gesture until the sound really runs.
+  function resumeSound() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running") ctx.resume();
+  }
+  ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "keydown", "click"].forEach(function (type) {
+    document.addEventListener(type, resumeSound, { capture: true, passive: true });
+  });
+
+  // No scrolling, pinch zoom, pull-to-refresh, double-tap zoom or long-press menus on the game.
+  function stop(e) { if (e.cancelable) e.preventDefault(); }
+  document.addEventListener("touchmove", stop, { passive: false });
+  document.addEventListener("touchstart", function (e) { if (e.touches.length > 1) stop(e); }, { passive: false });
+  ["contextmenu", "selectstart", "dragstart", "gesturestart", "gesturechange", "dblclick"].forEach(function (type) {
+    document.addEventListener(type, stop, { passive: false });
+  });
+  document.addEventListener("wheel", function (e) { if (e.ctrlKey) stop(e); }, { passive: false });
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (err) { console.warn("playset: no offline copy: " + err); });
+    });
+  }
+})();

@@ -10,12 +10,18 @@
     canvas: canvas,
     print: function (line) { log.push(line); console.log(line); },
     printErr: function (line) { log.push(line); console.warn(line); },
-    setStatus: function (text) { if (status && text) status.textContent = text; },
+    // emscripten reports "Downloading data... (done/total)" while the content comes in.
+    setStatus: function (text) {
+      var m = /\((\d+)\/(\d+)\)/.exec(text || "");
+      if (status && m && +m[2] > 0) status.textContent = "Playset is getting ready… " + Math.floor(100 * m[1] / m[2]) + "%";
+    },
     onFirstFrame: function (ms) {
       window.playset.firstFrameMs = ms;
-      if (status) status.hidden = true;
+      if (status) status.style.display = "none";
     },
-    onAbort: function (what) { if (status) { status.hidden = false; status.textContent = "The game stopped: " + what; } },
+    onAbort: function (what) {
+      if (status) { status.style.display = ""; status.textContent = "The game stopped: " + what; }
+    },
   };
 
   // What tests and curious parents can ask of the running game.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentTool.h"
 #include "app/LevelTool.h"
 #include "app/Options.h"
 #include "app/Runners.h"
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "level") {
         std::vector<std::string> args(argv + 2, argv + argc);
         return playset::runLevelTool(args, std::cout, std::cerr);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "content") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return playset::runContentTool(args, std::cout, std::cerr);
     }
     playset::Options options;
     if (auto code = playset::parseOptions(argc, argv, options, std::cout, std::cerr)) return *code;

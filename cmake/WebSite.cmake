@@ -7,6 +7,8 @@ set_target_properties(playset PROPERTIES SUFFIX ".js")
 target_link_options(playset PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.sh"
+  # The UI's text font, where the desktop build finds it (Debian's fonts-dejavu-core).
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/playset-pre.js"
   -lidbfs.js
   -sENVIRONMENT=web

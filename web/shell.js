@@ -50,6 +50,14 @@
     document.addEventListener(type, resumeSound, { capture: true, passive: true });
   });
 
+  // A tablet switched to another app keeps no music playing behind it.
+  document.addEventListener("visibilitychange", function () {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (document.hidden) { if (ctx.state === "running") ctx.suspend(); }
+    else if (navigator.userActivation ? navigator.userActivation.hasBeenActive : true) ctx.resume();
+  });
+
   // No scrolling, pinch zoom, pull-to-refresh, double-tap zoom or long-press menus on the game.
   function stop(e) { if (e.cancelable) e.preventDefault(); }
   document.addEventListener("touchmove", stop, { passive: false });

@@ -72,6 +72,15 @@ def line(a, b, steps):
     return [(a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps) for i in range(steps + 1)]
 
 
+def desktop_shot(playset, file, size):
+    """The desktop build's picture of the factory after a second, headless."""
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([playset, "--headless", "--scene", "2", "--seconds", "1", "--size", size, "--screenshot", file,
+                        "--data-dir", data, "--settings", os.path.join(data, "settings.json")],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+    return file
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("site")
@@ -111,15 +120,30 @@ def main():
         game.frames(60)
         shot = os.path.join(out, "web-factory.png")
         open(shot, "wb").write(base64.b64decode(page.send("Page.captureScreenshot", format="png")["data"]))
-        desk = os.path.join(out, "desktop-factory.png")
-        with tempfile.TemporaryDirectory() as data:
-            subprocess.run([args.playset, "--headless", "--scene", "2", "--seconds", "1", "--screenshot", desk,
-                            "--data-dir", data, "--settings", os.path.join(data, "settings.json")],
-                           check=True, stdout=subprocess.DEVNULL, timeout=120)
+        desk = desktop_shot(args.playset, os.path.join(out, "desktop-factory.png"), f"{WIDTH}x{HEIGHT}")
         diff, size_web, size_desk = pngdiff.difference(shot, desk)
         figures["screenshot difference from the desktop (0-255, coarse grid)"] = round(diff, 1)
         check("the page looks like the desktop game", size_web == size_desk and diff < 12,
               f"mean difference {diff:.1f} of 255, sizes {size_web} and {size_desk}")
+
+        # --- the page follows the window: a tablet turned upright and back --------------------
+        page.send("Emulation.setDeviceMetricsOverride", width=800, height=1100, deviceScaleFactor=2, mobile=True,
+                  screenOrientation={"type": "portraitPrimary", "angle": 0})
+        page.wait_for("playset.state().screen[0] == 1600", timeout=10, what="the canvas to follow the rotation")
+        check("turned upright, the drawing follows (device pixels)", game.state()["screen"] == [1600, 2200],
+              str(game.state()["screen"]))
+        game.frames(10)
+        upright = os.path.join(out, "web-factory-upright.png")
+        open(upright, "wb").write(base64.b64decode(page.send("Page.captureScreenshot", format="png")["data"]))
+        desk_upright = desktop_shot(args.playset, os.path.join(out, "desktop-factory-upright.png"), "1600x2200")
+        diff, size_web, size_desk = pngdiff.difference(upright, desk_upright)
+        figures["upright screenshot difference from the desktop at 1600x2200"] = round(diff, 1)
+        check("upright, the page shows what the desktop shows at that size", size_web == size_desk and diff < 12,
+              f"mean difference {diff:.1f} of 255, sizes {size_web} and {size_desk}")
+        page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False,
+                  screenOrientation={"type": "landscapePrimary", "angle": 90})
+        page.wait_for(f"playset.state().screen[0] == {WIDTH}", timeout=10, what="the canvas to follow back")
+        check("turned back, the drawing follows", game.state()["screen"] == [WIDTH, HEIGHT], str(game.state()["screen"]))
 
         # --- the mouse presses a fruit button, as on the desktop ---------------------------------
         # (First: after a two-finger touch, headless Chromium passes no more mouse events on.)
@@ -191,17 +215,6 @@ def main():
         check("a touch presses the juicer, which works and takes no second press",
               component(btn, "BoxCollider2D")["enabled"] is False)
 
-
-        # --- the page follows the window: a tablet turned upright and back --------------------
-        page.send("Emulation.setDeviceMetricsOverride", width=800, height=1100, deviceScaleFactor=2, mobile=True,
-                  screenOrientation={"type": "portraitPrimary", "angle": 0})
-        page.wait_for("playset.state().screen[0] == 1600", timeout=10, what="the canvas to follow the rotation")
-        check("turned upright, the drawing follows (device pixels)", game.state()["screen"] == [1600, 2200],
-              str(game.state()["screen"]))
-        page.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False,
-                  screenOrientation={"type": "landscapePrimary", "angle": 90})
-        page.wait_for(f"playset.state().screen[0] == {WIDTH}", timeout=10, what="the canvas to follow back")
-        check("turned back, the drawing follows", game.state()["screen"] == [WIDTH, HEIGHT], str(game.state()["screen"]))
 
         # --- frame time ----------------------------------------------------------------------
         game.frames(150)

@@ -103,4 +103,32 @@ $S $T/b.wav synth 0.07 sine 1200:1900 fade q 0.006 0.07 0.06 pad 0.22 vol 0.8
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav tap.ogg 0.005 0.03
 
+# poof: something shrinks away to make room
+$S $T/a.wav synth 0.3 pinknoise band 2200 1600 fade q 0.005 0.3 0.26 vol 0.6
+$S $T/b.wav synth 0.22 sine 900:1800 fade q 0.005 0.22 0.18 vol 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav poof.ogg 0.003 0.1
+
+# boing: a bouncy ball
+$S $T/c.wav synth 0.45 sine 180:520 tremolo 14 60 fade q 0.003 0.45 0.3
+finish $T/c.wav boing.ogg 0.003 0.15
+
+# quack: a rubber duck's squeeze
+$S $T/a.wav synth 0.22 sawtooth 620:480 lowpass 1800 tremolo 40 50 fade q 0.01 0.22 0.08
+$S $T/b.wav synth 0.22 square 310:240 lowpass 1200 vol 0.4 fade q 0.01 0.22 0.08
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav quack.ogg 0.005 0.05
+
+# squeak: a soft toy hugged
+$S $T/a.wav synth 0.3 sine 1100:1600 tremolo 18 35 fade q 0.02 0.3 0.12
+$S $T/b.wav synth 0.3 sine 2200:3200 vol 0.2 fade q 0.02 0.3 0.12
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav squeak.ogg 0.01 0.08
+
+# knock: two wooden blocks tapping
+$S $T/a.wav synth 0.07 sine 900:600 fade q 0.001 0.07 0.06
+$S $T/b.wav synth 0.07 sine 1100:700 fade q 0.001 0.07 0.06 pad 0.11
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav knock.ogg 0.001 0.03
+
 echo "sounds written to $(pwd)"

@@ -6,6 +6,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/render/Renderer.h"
 #include "game/activities/CreamSelection.h"
+#include "game/activities/StationProducts.h"
 #include "game/interaction/Interactable.h"
 
 namespace playset {
@@ -205,6 +206,7 @@ void Collider1::fruitButton() {
         if (RequiredNode) {
             Node* product = engine().instantiate(RequiredNode.get(), place);
             product->setLocalPosition(Vec3(0.0f));
+            if (auto* keeper = getComponent<StationProducts>()) keeper->TakeProduct(product, place->position());
         }
     };
     if (!press) {
@@ -251,8 +253,10 @@ void Collider1::JucierREst() {
         finish();
         return;
     }
+    const Vec3 served(2.14f, -2.07f, 0.0f);
     Node* copy = engine().instantiate(juice, Vec3(1.11f, -1.68f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    engine().tweens().move(copy, Vec3(2.14f, -2.07f, 0.0f), 1.0f).onComplete(finish);
+    if (auto* keeper = getComponent<StationProducts>()) keeper->TakeProduct(copy, served);
+    engine().tweens().move(copy, served, 1.0f).onComplete(finish);
 }
 
 // --------------------------------------------------------------------------------------------------

@@ -34,6 +34,11 @@ public:
     void update() override;
     void onDestroy() override;
     static void describe(Fields<CameraController>& f);
+
+private:
+    void FollowScreenSize();
+    int limitsWidth_ = 0, limitsHeight_ = 0;  // the screen the limits were computed for
+    bool haveLimits_ = false;
 };
 
 }  // namespace playset

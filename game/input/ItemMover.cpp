@@ -7,6 +7,7 @@
 #include "game/input/CameraController.h"
 #include "game/input/MainScript.h"
 #include "game/interaction/Interactable.h"
+#include "game/interaction/PictureReach.h"
 #include "game/interaction/PlacingObjectData.h"
 #include "game/shell/SoundManager.h"
 
@@ -20,6 +21,25 @@ bool playFirstClip(Node* n) {
     if (!anim) return false;
     auto names = anim->clipNames();
     if (!names.empty()) anim->Play(names.front());
+    return true;
+}
+
+// A pivot coordinate that keeps a picture reaching from rMin to rMax (around the pivot) inside
+// [lo, hi]; a picture larger than the range is centred on it.
+float keepInside(float v, float lo, float hi, float rMin, float rMax) {
+    const float a = lo - rMin, b = hi - rMax;
+    if (a > b) return (a + b) * 0.5f;
+    return std::clamp(v, a, b);
+}
+
+// The background's left and right edges, when the scene has a background picture.
+bool backgroundSpan(float& left, float& right) {
+    if (!MainScript::instance || !MainScript::instance->bgTransform) return false;
+    auto* sr = MainScript::instance->bgTransform->getComponent<SpriteRenderer>();
+    if (!sr || !sr->sprite) return false;
+    const Bounds b = sr->bounds();
+    left = b.min().x;
+    right = b.max().x;
     return true;
 }
 
@@ -123,8 +143,13 @@ void ItemMover::OnTouchMoved() {
     const Vec3 p = engine().input().mousePosition();
     curScreenPoint = Vec3(p.x, p.y, 0.0f);
     curPosition = myCamera->screenToWorld(curScreenPoint) + offset;
+    // The whole picture stays on the background, not just the pivot: a toy let go at the bottom
+    // edge or at the end of the hall stays in full view and within reach of a finger.
+    const PictureReach reach = PictureReach::of(item);
     const float camY = myCamera->node()->position().y;
-    curPosition.y = std::clamp(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
+    curPosition.y = keepInside(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight, reach.min.y, reach.max.y);
+    float left = 0.0f, right = 0.0f;
+    if (backgroundSpan(left, right)) curPosition.x = keepInside(curPosition.x, left, right, reach.min.x, reach.max.x);
     curPosition.z = heldZ_;
     item->setPosition(curPosition);
     if (!useScalingEffect) ChangeMyScaleAccordingToWorld(item);

@@ -8,6 +8,7 @@
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "game/input/ItemMover.h"
 #include "game/input/MainScript.h"
+#include "game/interaction/PictureReach.h"
 #include "game/interaction/PlacingObjectData.h"
 #include "game/shell/SoundManager.h"
 
@@ -390,8 +391,16 @@ void Interactable::DetectNearestGround(bool onGround) {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
+    // The ground node marks the floor line: the object comes to stand on it with the bottom of
+    // its picture, whatever its size, instead of sinking its lower half through the floor.
+    // Measured as the object comes to rest: upright and at its own size (a held toy may still be
+    // tilted or squashed by its reaction when it is let go).
+    float below = PictureReach::of(node(), true).min.y;
+    const float nowScaleY = node()->lossyScale().y;
+    if (nowScaleY != 0.0f && !node()->parent()) below *= originalScale.y / nowScaleY;
+    const float standY = chosen->position().y - below;
     Ref<Interactable> self(this);
-    engine().tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
+    engine().tweens().moveAxis(node(), 1, standY, 0.5f).onComplete([self] {
         if (self) self->ChangeMySortingOrderAccordingToWorld();
     });
 }

@@ -27,14 +27,25 @@ void InteractableEventHandler::onDisable() {
 
 void InteractableEventHandler::start() { initialAngle = node()->eulerAngles().z; }
 
+void InteractableEventHandler::turnTo(float angle, float seconds) {
+    const unsigned mine = ++turn_;
+    const float from = node()->eulerAngles().z;
+    const float by = deltaAngle(from, angle);
+    Ref<InteractableEventHandler> self(this);
+    engine().tweens().value(this, 0.0f, 1.0f, seconds, [self, mine, from, by](float t) {
+        if (!self || self->turn_ != mine) return;
+        self->node()->setRotation(quatFromEuler(Vec3(0.0f, 0.0f, from + by * t)));
+    });
+}
+
 void InteractableEventHandler::StartEffect() {
-    engine().tweens().rotate(node(), Vec3(0.0f, 0.0f, rotationAngle), 0.5f, RotateMode::Fast);
+    turnTo(rotationAngle, 0.5f);
     if (grainPS) grainPS->Play();
     if (soundToPlay && SoundManager::instance) SoundManager::instance->PlayLoop(soundToPlay);
 }
 
 void InteractableEventHandler::EndEffect() {
-    engine().tweens().rotate(node(), Vec3(0.0f, 0.0f, initialAngle), 0.2f, RotateMode::Fast);
+    turnTo(initialAngle, 0.2f);
     if (grainPS) grainPS->Stop();
     if (soundToPlay && SoundManager::instance) SoundManager::instance->StopLoop();
 }

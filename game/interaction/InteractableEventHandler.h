@@ -25,7 +25,12 @@ public:
     static void describe(Fields<InteractableEventHandler>& f);
 
 private:
+    // Turns the node's world z angle the short way to `angle`. A newer turn supersedes an older
+    // one still running, so a quick tap ends at the starting angle, not at the held one.
+    void turnTo(float angle, float seconds);
+
     Ref<Interactable> subscribedTo_;
+    unsigned turn_ = 0;
 };
 
 }  // namespace playset

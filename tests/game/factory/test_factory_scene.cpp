@@ -13,27 +13,6 @@ std::unique_ptr<World> factoryScene() {
     return World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "factory.json");
 }
 
-float cameraX(World& w) { return w.engine().mainCamera()->node()->position().x; }
-
-// Pans the hall the way a child does, pulling the empty ceiling sideways, until the camera is
-// over x (as far as the hall goes).
-void panTo(World& w, float x) {
-    const float target = std::clamp(x, -8.4f, 8.4f);
-    for (int i = 0; i < 4 && std::abs(cameraX(w) - target) > 0.05f; ++i) {
-        const float px = std::clamp((target - cameraX(w)) * 80.0f, -1000.0f, 1000.0f);
-        const Vec2 from(600.0f + px * 0.5f, 770.0f), to(600.0f - px * 0.5f, 770.0f);
-        w.touchDown(from);
-        w.frames(1);
-        for (int f = 1; f <= 10; ++f) {
-            w.touchMove(from + (to - from) * (static_cast<float>(f) / 10.0f));
-            w.frames(1);
-        }
-        w.touchUp();
-        w.frames(4);
-    }
-    EXPECT_NEAR(cameraX(w), target, 0.05f);
-}
-
 void pressInScene(World& w, const std::string& path) {
     panTo(w, w.node(path)->position().x);
     press(w, path);

@@ -11,6 +11,7 @@
 #include "game/input/MainScript.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/PlacingObjectData.h"
+#include "support/CaseNames.h"
 #include "support/World.h"
 
 namespace playset {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"0.1 or more from every shape picks nothing", {-3.56f, 0, 0}, ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(ItemMoverTest, CarriedObjectKeepsItsGripOffsetAndStopsAtTheTopOfTheBackground) {
+TEST_F(ItemMoverTest, CarriedObjectKeepsItsGripOffsetAndItsWholePictureOnTheBackground) {
     World w(test::fixture("drag_pick.json"));
     Node* over = w.node("/Over");
     w.frames(1);
@@ -100,12 +101,44 @@ TEST_F(ItemMoverTest, CarriedObjectKeepsItsGripOffsetAndStopsAtTheTopOfTheBackgr
     expectNear(over->position(), {2.3f, 1, 0});
     EXPECT_EQ(over->localScale(), Vec3(1.0f));  // the default keeps its size for the whole carry
 
-    w.touchMoveTo({-1.85f, 9, 0});  // far above the picture's top edge (y = 5)
+    // The block's picture is 0.9 high: its edge, not its middle, stops at the background's top
+    // (y = 5) and bottom (y = -5), so it is never let go half off the screen.
+    w.touchMoveTo({-1.85f, 9, 0});
     w.frames(1);
-    expectNear(over->position(), {-1.7f, 5, 0});
+    expectNear(over->position(), {-1.7f, 4.55f, 0});
     w.touchMoveTo({-1.85f, -9, 0});
     w.frames(1);
-    expectNear(over->position(), {-1.7f, -5, 0});
+    expectNear(over->position(), {-1.7f, -4.55f, 0});
+}
+
+TEST_F(ItemMoverTest, CarryStopsAtTheEndsOfTheBackgroundWithTheWholePictureOnIt) {
+    World w(test::fixture("drag_pick.json"));
+    w.frames(1);
+    // Pan to the right end of the 24-unit background, as a finger swiping left does.
+    w.drag({7, -4.5f, 0}, {-7, -4.5f, 0}, 20);
+    w.seconds(0.2f);
+    ASSERT_NEAR(w.node("/Main Camera")->position().x, 4.5f, 1e-3f);
+    Node* block = w.node("/Draggable");
+    w.touchDownAt({2.6f, 0, 0});  // near the block's left edge: its middle is 0.4 right of the finger
+    w.frames(1);
+    ASSERT_EQ(carriedName(), "Draggable");
+    w.touchMove({1199, 400});  // the screen's right edge is the background's right end, x = 12
+    w.frames(1);
+    expectNear(block->position(), {11.55f, 0, 0});
+    w.touchUp();
+    w.seconds(0.5f);
+    EXPECT_LE(block->getComponent<SpriteRenderer>()->bounds().max().x, 12.0f + 1e-3f);
+
+    // And at the left end as well.
+    w.drag({-4, -4.5f, 0}, {10, -4.5f, 0}, 20);
+    w.drag({-4, -4.5f, 0}, {10, -4.5f, 0}, 20);
+    w.seconds(0.2f);
+    ASSERT_NEAR(w.node("/Main Camera")->position().x, -4.5f, 1e-3f);
+    w.touchDownAt(w.node("/TieFirst")->position());
+    w.frames(1);
+    w.touchMove({0, 400});
+    w.frames(1);
+    EXPECT_NEAR(w.node("/TieFirst")->getComponent<SpriteRenderer>()->bounds().min().x, -12.0f, 1e-3f);
 }
 
 struct ScaleCase {
@@ -134,7 +167,8 @@ TEST_P(HeightScaling, CarryGrowsTheObjectTowardTheBottomWhenTheEffectIsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeightScaling,
                          ::testing::Values(ScaleCase{2.0f, 0.5f}, ScaleCase{0.0f, 0.5f}, ScaleCase{-1.0f, 0.75f},
-                                           ScaleCase{-2.0f, 1.0f}, ScaleCase{-3.0f, 1.0f}));
+                                           ScaleCase{-2.0f, 1.0f}, ScaleCase{-3.0f, 1.0f}),
+                         [](const auto& info) { return test::caseName("AtY", info.param.y); });
 
 TEST_F(ItemMoverTest, ReleaseWaitsAFewFramesDuringWhichNoNewPickStartsThenFreesTheLocks) {
     World w(test::fixture("drag_pick.json"));

@@ -79,19 +79,20 @@ TEST_P(DropTable, ReleasedBallSettles) {
     EXPECT_EQ(ball->localScale(), Vec3(1.0f)) << c.what;
 }
 
-// Background 10 high: depth order of height y is |500 - trunc(100 y)|; the ground node is at -3.3.
+// Background 10 high: depth order of height y is |500 - trunc(100 y)|; the ground node is at -3.3,
+// the floor line a falling ball comes to stand on with its bottom edge (its middle at -2.8).
 INSTANTIATE_TEST_SUITE_P(
     Cases, DropTable,
     ::testing::Values(
         DropCase{"over an area: the nearest free point", {-3.2f, -1.2f, 0}, true, "/Basket/P2", {-3, -1.3f, 0}, 300},
         DropCase{"over an area without points: rests where it is", {4.3f, -1.4f, 0}, true, "/Box", {4.3f, -1.4f, 0}, 400},
         DropCase{"on the ground: stays, depth from its height", {2, -4.005f, 0}, true, "", {2, -4.005f, 0}, 900},
-        DropCase{"in the air: falls onto the ground below", {-9.5f, 1, 0}, true, "", {-9.5f, -3.3f, 0}, 830},
-        DropCase{"in the air, no downward search: falls too", {-9.5f, 1, 0}, false, "", {-9.5f, -3.3f, 0}, 830},
+        DropCase{"in the air: falls onto the ground below", {-9.5f, 1, 0}, true, "", {-9.5f, -2.8f, 0}, 780},
+        DropCase{"in the air, no downward search: falls too", {-9.5f, 1, 0}, false, "", {-9.5f, -2.8f, 0}, 780},
         DropCase{"an area of its own below takes it", {-4, 1, 0}, true, "/Basket/P1", {-4, -1.3f, 0}, 300},
-        DropCase{"without the downward search it falls past that area", {-4, 1, 0}, false, "", {-4, -3.3f, 0}, 830},
-        DropCase{"an area it does not list is not used", {-8, -1.5f, 0}, true, "", {-8, -3.3f, 0}, 830},
-        DropCase{"a full area is passed over", {0, 2.5f, 0}, true, "", {0, -3.3f, 0}, 830},
+        DropCase{"without the downward search it falls past that area", {-4, 1, 0}, false, "", {-4, -2.8f, 0}, 780},
+        DropCase{"an area it does not list is not used", {-8, -1.5f, 0}, true, "", {-8, -2.8f, 0}, 780},
+        DropCase{"a full area is passed over", {0, 2.5f, 0}, true, "", {0, -2.8f, 0}, 780},
         DropCase{"nothing under or below: back home", {11, 1, 0}, true, "", {-1, 0.5f, 0}, 10},
         DropCase{"area and ground at once: the area", {8, -3.9f, 0}, true, "/FloorMat/M0", {8, -3.7f, 0}, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

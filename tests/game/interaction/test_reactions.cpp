@@ -107,5 +107,26 @@ TEST_F(HeldReaction, SoundServiceDropsAnEffectWhileOneIsSoundingAndKeepsOneLoop)
     EXPECT_FALSE(sounds->loopSource->clip);
 }
 
+// A child's quick tap: the turn back must win over the longer turn of the pick that is still
+// running, or the toy is left lying at its held angle.
+TEST_F(HeldReaction, QuickTapEndsAtTheStartingAngle) {
+    World w(test::fixture("drag_react.json"));
+    Node* plain = w.node("/Plain");  // authored at 30 degrees, held at 90
+    w.frames(1);
+    w.touchDownAt(plain->position());
+    w.frames(2);
+    w.touchUp();
+    w.seconds(1.0f);
+    EXPECT_NEAR(deltaAngle(angle(plain), 30.0f), 0.0f, 1e-3f);
+
+    // Held long enough to reach its angle, it still comes back.
+    w.touchDownAt(plain->position());
+    w.seconds(0.6f);
+    EXPECT_NEAR(deltaAngle(angle(plain), 90.0f), 0.0f, 1e-3f);
+    w.touchUp();
+    w.seconds(0.5f);
+    EXPECT_NEAR(deltaAngle(angle(plain), 30.0f), 0.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace playset

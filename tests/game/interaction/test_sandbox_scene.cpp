@@ -26,6 +26,9 @@ protected:
         Node* n = toy(name);
         return n && n->parent() ? n->parent()->path() : "";
     }
+    // Where a toy's picture ends at the bottom, and the floor line toys stand on.
+    float bottomOf(const char* name) { return toy(name)->getComponent<SpriteRenderer>()->bounds().min().y; }
+    float floorLine() { return w->node("/Ground")->position().y; }
     void carry(const char* name, Vec3 to) {
         w->drag(toy(name)->position(), to, 20);
         w->seconds(1.0f);
@@ -41,9 +44,9 @@ TEST_F(SandboxScene, ToysSettleInEveryKindOfPlace) {
     carry("Duck", {-7.3f, -2.3f, 0});  // the basket spot the ball left; the basket wiggles
     EXPECT_EQ(parentOf("Duck"), "/Basket/Point0");
     EXPECT_EQ(w->node("/Basket")->getComponent<Animator>()->currentState(), "wiggle");
-    carry("StarBlock", {3, 0, 0});  // let go in the air: falls to the floor line
+    carry("StarBlock", {3, 0, 0});  // let go in the air: falls and stands on the floor line
     EXPECT_EQ(parentOf("StarBlock"), "");
-    EXPECT_NEAR(toy("StarBlock")->position().y, -3.2f, 1e-4f);
+    EXPECT_NEAR(bottomOf("StarBlock"), floorLine(), 1e-4f);
 }
 
 TEST_F(SandboxScene, PanShowsTheRightOfTheRoomWhereTheHatSendsToysHome) {
@@ -65,7 +68,7 @@ TEST_F(SandboxScene, PanShowsTheRightOfTheRoomWhereTheHatSendsToysHome) {
 
 TEST_F(SandboxScene, HomeButtonTakesTheTouchAndSendsTheTeddyBack) {
     carry("Teddy", {3, 0, 0});
-    ASSERT_NEAR(toy("Teddy")->position().y, -3.2f, 1e-4f);
+    ASSERT_NEAR(bottomOf("Teddy"), floorLine(), 1e-4f);
     w->touchDown({1130, 730});  // on the button in the top-right corner
     w->frames(1);
     w->touchUp();

@@ -39,26 +39,31 @@ struct WebGame {
     double workMs[kWindow] = {};
     double intervalMs[kWindow] = {};
     double lastFrameAt = 0.0;
+    int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
     std::string reply;  // the last answer handed to the page
 };
 
 WebGame* game = nullptr;
 
-void resizeToWindow(WebGame& g) {
+// The canvas follows the page (a resize, a turned tablet, another zoom level); sizes are read
+// every frame, as the desktop does, so none is missed.
+void followWindow(WebGame& g, bool force) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     g.window->windowSize(ww, wh);
     g.window->pixelSize(pw, ph);
+    if (!force && ww == g.windowW && wh == g.windowH && pw == g.pixelW && ph == g.pixelH) return;
+    g.windowW = ww, g.windowH = wh, g.pixelW = pw, g.pixelH = ph;
     g.input.setWindowSize(ww, wh, pw, ph);
     g.session->engine().screen() = ScreenSize{pw, ph};
+    g.window->fitViewport();
 }
 
 void frame() {
     WebGame& g = *game;
     const double begin = emscripten_get_now();
     SDL_Event e;
-    bool resized = false;
-    while (SDL_PollEvent(&e)) resized = g.input.handle(e, g.session->engine().inputDevice()).resized || resized;
-    if (resized) resizeToWindow(g);
+    while (SDL_PollEvent(&e)) g.input.handle(e, g.session->engine().inputDevice());
+    followWindow(g, false);
     Engine& engine = g.session->engine();
     g.session->step(static_cast<float>(g.pacer.tick(begin / 1000.0)));
     g.input.frameDone();
@@ -109,7 +114,7 @@ int runWeb(const Options& options) {
         std::cerr << "playset: " << error << "\n";
         return 1;
     }
-    resizeToWindow(*g);
+    followWindow(*g, true);
     engine.log().info(g->audio->status());
     engine.log().info("Canvas " + std::to_string(engine.screen().width) + "x" + std::to_string(engine.screen().height) +
                       " pixels, renderer " + g->window->rendererName());

@@ -68,6 +68,22 @@ def drag(page, game, points, frames_per_step=1):
         game.frames(frames_per_step)
 
 
+def mouse_drag(page, game, points, press=True, release=True):
+    """The left button down at the first point, a move a frame to each next one, up at the last
+    (press=False goes on with a button held already)."""
+    x, y = points[0]
+    if press:
+        page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        page.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        game.frames(2)
+    for x, y in points[1:] if press else points:
+        page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1)
+        game.frames(1)
+    if release:
+        page.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+        game.frames(2)
+
+
 def line(a, b, steps):
     return [(a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps) for i in range(steps + 1)]
 
@@ -158,6 +174,30 @@ def main():
         fruit = game.node("Fruit1")
         check("a mouse click presses a station", component(fruit, "BoxCollider2D")["enabled"] is False)
 
+        # The mouse drags the hall along, as on the desktop, until the shelf's cone shows...
+        camera_x = game.node("Main Camera")["position"][0]
+        mouse_drag(page, game, line((800, 150), (350, 150), 15))
+        game.frames(30)
+        panned_x = game.node("Main Camera")["position"][0]
+        check("dragging the hall with the mouse pans it", panned_x > camera_x + 0.5,
+              f"camera x {camera_x:.2f} -> {panned_x:.2f}")
+        # ... and carries that cone.
+        shelf_cone = game.node("Cone2")
+        grab = shelf_cone["pagePoint"]
+        check("the shelf's cone is in view", 0 < grab[0] < WIDTH and 0 < grab[1] < HEIGHT, str(grab))
+        drop = (grab[0] - 200, grab[1] + 100)
+        mouse_drag(page, game, line(grab, drop, 10), release=False)
+        held = game.node("Cone2")
+        check("the mouse carries a cone", math.dist(held["pagePoint"], drop) < 40 and held["parent"] != "/ConeShelf/ConeSpot1",
+              f"pointer at {drop}, cone at {[round(v) for v in held['pagePoint']]}, parent {held['parent']}")
+        # Back onto its shelf, and the hall back to where it was.
+        mouse_drag(page, game, line(drop, grab, 10)[1:], press=False)
+        game.frames(30)
+        mouse_drag(page, game, line((350, 150), (800, 150), 15))
+        game.frames(30)
+        check("the cone is back on its shelf", game.node("Cone2")["parent"] == "/ConeShelf/ConeSpot1",
+              str(game.node("Cone2")["parent"]))
+
         # --- the page keeps the browser's gestures off the game ------------------------------
         styles = page.eval("""(() => { const c = getComputedStyle(document.getElementById('canvas'));
             const b = getComputedStyle(document.body);
@@ -213,7 +253,7 @@ def main():
         game.frames(3)
         btn = game.node("/JuicerBtn")
         check("a touch presses the juicer, which works and takes no second press",
-              component(btn, "BoxCollider2D")["enabled"] is False)
+              component(btn, "BoxCollider2D")["enabled"] is False, f"button at {btn['pagePoint']}")
 
 
         # --- frame time ----------------------------------------------------------------------

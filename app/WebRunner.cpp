@@ -107,6 +107,8 @@ int runWeb(const Options& options) {
     g->session = std::make_unique<Session>(options, std::cout, std::cerr, std::make_shared<backend::SdlPlatform>(), g->audio);
     if (!g->session->ok()) return g->session->exitCode();
     Engine& engine = g->session->engine();
+    engine.log().info("Scene and sound ready " + std::to_string(static_cast<int>(emscripten_get_now() + 0.5)) +
+                      " ms after the page started");
 
     std::string error;
     g->window = backend::Window::open({options.width, options.height, false, "Playset"}, &error);

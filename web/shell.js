@@ -15,6 +15,8 @@
       var m = /\((\d+)\/(\d+)\)/.exec(text || "");
       if (status && m && +m[2] > 0) status.textContent = "Playset is getting ready… " + Math.floor(100 * m[1] / m[2]) + "%";
     },
+    // When the code and the content were in (ms since the page started), for the load figures.
+    onRuntimeInitialized: function () { window.playset.runtimeReadyMs = performance.now(); },
     onFirstFrame: function (ms) {
       window.playset.firstFrameMs = ms;
       if (status) status.style.display = "none";
@@ -31,6 +33,7 @@
   }
   window.playset = {
     firstFrameMs: null,
+    runtimeReadyMs: null,
     log: log,
     state: function () { return ask("playset_web_state"); },
     node: function (path) { return ask("playset_web_node", ["string"], [path]); },

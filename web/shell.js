@@ -4,12 +4,13 @@
 (function () {
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
-  var log = [];
+  var log = [];  // the last lines of the game's log, for a look from the console
+  function keep(line) { log.push(line); if (log.length > 500) log.splice(0, log.length - 500); }
 
   window.Module = {
     canvas: canvas,
-    print: function (line) { log.push(line); console.log(line); },
-    printErr: function (line) { log.push(line); console.warn(line); },
+    print: function (line) { keep(line); console.log(line); },
+    printErr: function (line) { keep(line); console.warn(line); },
     // emscripten reports "Downloading data... (done/total)" while the content comes in.
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || "");

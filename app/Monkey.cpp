@@ -125,6 +125,9 @@ void armCrashNote() {
 std::size_t heapInUse() {
 #if PLAYSET_MONKEY_SANITIZED
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    const struct mallinfo m = ::mallinfo();  // the browser's C library has only the older call
+    return static_cast<std::size_t>(m.uordblks) + static_cast<std::size_t>(m.hblkhd);
 #else
     const struct mallinfo2 m = ::mallinfo2();
     return m.uordblks + m.hblkhd;

@@ -1,5 +1,6 @@
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/Engine.h"
@@ -121,10 +122,11 @@ Node* SceneLoader::buildNode(const json& j, Node* parent, LoadContext& ctx, cons
 
     if (j.contains("components")) {
         if (!j["components"].is_array()) ctx.fail("\"components\" is not an array");
+        std::vector<Component*> claimed;  // the entries met so far, each on its own component
         for (const json& c : j["components"]) {
             ctx.nodePath = path;
             ctx.currentNode = node;
-            loadComponent(node, c, ctx);
+            claimed.push_back(loadComponent(node, c, ctx, claimed));
         }
     }
     if (j.contains("children")) {
@@ -175,7 +177,8 @@ void SceneLoader::applyNodeFields(Node* node, const json& j, LoadContext& ctx) {
     ctx.fieldName.clear();
 }
 
-void SceneLoader::loadComponent(Node* node, const json& j, LoadContext& ctx) {
+Component* SceneLoader::loadComponent(Node* node, const json& j, LoadContext& ctx,
+                                      const std::vector<Component*>& claimed) {
     ctx.fieldName.clear();
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
         ctx.fail("a component is an object with a \"type\" string");
@@ -183,9 +186,15 @@ void SceneLoader::loadComponent(Node* node, const json& j, LoadContext& ctx) {
     const TypeInfo* type = ComponentTypes::instance().byName(typeName);
     if (!type) ctx.fail("unknown component type \"" + typeName + "\"");
 
+    // The n-th entry of a type sets the n-th component of that type a template copy brought
+    // along; entries beyond those (and every entry of a plain node) add their own component.
     Component* c = nullptr;
     for (auto& existing : node->components_)
-        if (existing->typeInfo() == type) { c = existing.get(); break; }  // a template copy's own
+        if (existing->typeInfo() == type &&
+            std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end()) {
+            c = existing.get();
+            break;
+        }
     if (!c) c = engine_.addComponent(node, type->create(), type);
 
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -202,6 +211,7 @@ void SceneLoader::loadComponent(Node* node, const json& j, LoadContext& ctx) {
         f->load(*c, it.value(), ctx);
     }
     ctx.fieldName.clear();
+    return c;
 }
 
 }  // namespace playset

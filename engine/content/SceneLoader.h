@@ -17,7 +17,8 @@ class Node;
 //          "components": [{"type": "SpriteRenderer", "enabled": true, <fields>...}],
 //          "children": [...]}
 // or a template copy: {"template": "cone", <any of the above>}, whose "components" entries
-// override the fields of the copy's own component of that type (or add one) and whose
+// override the fields of the copy's own components of that type, the n-th entry the n-th
+// component (or add one), and whose
 // "children" are added to the copy's.
 class SceneLoader {
 public:
@@ -29,7 +30,7 @@ public:
 private:
     Node* buildNode(const json& j, Node* parent, LoadContext& ctx, const std::string& parentPath,
                     std::vector<Node*>& created);
-    void loadComponent(Node* node, const json& j, LoadContext& ctx);
+    Component* loadComponent(Node* node, const json& j, LoadContext& ctx, const std::vector<Component*>& claimed);
     void applyNodeFields(Node* node, const json& j, LoadContext& ctx);
     Engine& engine_;
 };

@@ -91,6 +91,23 @@ TEST(Templates, TemplateFileInstancesAreIndependentCopiesWithOverrides) {
     EXPECT_EQ(w->findAllWithTag("Ground").size(), 3u);  // the master itself is never found
 }
 
+TEST(SceneLoading, TwoComponentsOfOneTypeOnANodeAreTwo) {
+    World w(R"({"name": "t", "nodes": [
+      {"name": "Kid", "components": [{"type": "BoxCollider2D", "size": [1, 2]}, {"type": "BoxCollider2D", "size": [3, 4]}]},
+      {"name": "Toy", "template": "core_toy", "components": [{"type": "CoreLinker", "count": 7}, {"type": "CoreLinker", "count": 9}]}]})",
+            fixtureContent());
+    auto boxes = w.node("/Kid")->getComponents<BoxCollider2D>();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->size, Vec2(1, 2));
+    EXPECT_EQ(boxes[1]->size, Vec2(3, 4));
+    // On a template copy the first entry sets the copy's own component, the second adds one.
+    auto linkers = w.node("/Toy")->getComponents<CoreLinker>();
+    ASSERT_EQ(linkers.size(), 2u);
+    EXPECT_EQ(linkers[0]->count, 7);
+    EXPECT_EQ(linkers[0]->target.get(), w.node("/Toy/Wheel"));
+    EXPECT_EQ(linkers[1]->count, 9);
+}
+
 struct BrokenCase {
     const char* name;
     const char* scene;

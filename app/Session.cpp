@@ -27,6 +27,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     cfg.dataDir = options.dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(options.dataDir);
     cfg.settingsFile = options.settingsFile.empty() ? defaultSettingsFile() : std::filesystem::path(options.settingsFile);
     if (options.seed) cfg.seed = *options.seed;
+    cfg.adsEnabled = !options.noAds;
     cfg.screen = ScreenSize{options.width, options.height};
     platform_ = platform ? platform : std::make_shared<HeadlessPlatform>();
     cfg.platform = platform_;
@@ -69,6 +70,8 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
 }
 
 Session::~Session() {
+    // Closing the game keeps what the child arranged in the open scene.
+    if (engine_) engine_->quitting();
     if (recorder_) recorder_->finish();
 }
 

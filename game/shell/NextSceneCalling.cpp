@@ -1,6 +1,7 @@
 #include "game/shell/NextSceneCalling.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/UIElements.h"
 #include "game/persistence/StateSaverAndLoader.h"
 #include "game/shell/GameManager.h"
 
@@ -11,6 +12,20 @@ void NextSceneCalling::SelectAscene(int temp) {
         StateSaverAndLoader::instance->SaveTheState();
     GameManager::Instance().sceneNumber = temp;
     invoke(&NextSceneCalling::CAllingnextScene2, 1.5f);
+}
+
+void NextSceneCalling::start() {
+    const auto& scenes = engine().project().scenes;
+    for (Button* b : engine().findObjectsOfType<Button>(true)) {
+        for (const MethodCall& c : b->clickCalls) {
+            if (c.method != "NextSceneCalling.SelectAscene") continue;
+            const int* index = std::get_if<int>(&c.arg);
+            if (!index) continue;
+            const bool built = *index >= 0 && *index < static_cast<int>(scenes.size()) &&
+                               !scenes[static_cast<std::size_t>(*index)].empty();
+            if (!built) b->interactable = false;
+        }
+    }
 }
 
 void NextSceneCalling::CAllingnextScene2() { engine().loadScene(7); }

@@ -11,6 +11,8 @@ public:
     void SelectAscene(int temp);
     void CAllingnextScene2();
     void CAllingnextScene();
+    // Buttons that would open a scene the build does not have yet are shown dimmed and do nothing.
+    void start() override;
     static void describe(Fields<NextSceneCalling>& f);
 };
 

@@ -70,8 +70,6 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
 }
 
 Session::~Session() {
-    // Closing the game keeps what the child arranged in the open scene.
-    if (engine_) engine_->quitting();
     if (recorder_) recorder_->finish();
 }
 
@@ -94,6 +92,10 @@ bool Session::loadScene(int buildIndex, std::string& error) {
 void Session::click(Button& button) {
     if (recorder_) recorder_->clicked(button.node()->path());
     engine_->ui().click(button);
+}
+
+void Session::closeGame() {
+    if (engine_) engine_->quitting();
 }
 
 bool Session::quitRequested() const {

@@ -279,6 +279,8 @@ void StateSaverAndLoader::SaveTheState() {
         if (locker) locker->LockObjects();
     const MyLevelData d = capture();
     if (pathName.empty()) pathName = persistence::saveFilePath(engine().dataDirectory(), engine().activeSceneName()).string();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(pathName).parent_path(), ec);
     auto written = persistence::writeLevelFile(pathName, d);
     if (!written) engine().log().error("Save file " + pathName + " was not written: " + written.error().message);
 }

@@ -18,7 +18,9 @@ build: setup build/build.ninja
 build-asan: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and benchmarks are for `make test` and `make bench`.
+play: setup build/build.ninja
+	cmake --build build -j $(JOBS) --target playset
 	./build/playset $(ARGS)
 
 test: build build-asan
@@ -29,6 +31,7 @@ bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
 fuzz: setup
+	@bash scripts/setup fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPLAYSET_FUZZ=ON -DPLAYSET_BENCH=OFF -DPLAYSET_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 

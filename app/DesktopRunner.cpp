@@ -82,6 +82,7 @@ int runDesktop(const Options& options) {
                       std::to_string(ph) + " pixels), " + videoDriver + " video, renderer " + window->rendererName() +
                       (window->vsync() ? ", vsync" : ", no vsync"));
 
+    window->fitViewport();
     backend::Drawer drawer(window->renderer(), engine.assets().contentDir());
     drawer.sprites().setDensity(backend::worldDensity(engine));
     drawer.sprites().adopt(rasters.get());
@@ -96,18 +97,18 @@ int runDesktop(const Options& options) {
     bool running = true, shotTaken = false, screenshotFailed = false;
     while (running) {
         SDL_Event e;
-        bool resized = false;
-        while (SDL_PollEvent(&e)) {
-            const auto r = input.handle(e, engine.inputDevice());
-            running = running && !r.quit;
-            resized = resized || r.resized;
-        }
+        while (SDL_PollEvent(&e)) running = !input.handle(e, engine.inputDevice()).quit && running;
         if (!running) break;
-        if (resized) {
-            window->windowSize(ww, wh);
-            window->pixelSize(pw, ph);
+        // Sizes are read every frame, not only on resize events: a full-screen window can reach
+        // its size before its renderer starts listening, and would stay drawn at the old size.
+        int nww = 0, nwh = 0, npw = 0, nph = 0;
+        window->windowSize(nww, nwh);
+        window->pixelSize(npw, nph);
+        if (nww != ww || nwh != wh || npw != pw || nph != ph) {
+            ww = nww, wh = nwh, pw = npw, ph = nph;
             input.setWindowSize(ww, wh, pw, ph);
             engine.screen() = ScreenSize{pw, ph};
+            window->fitViewport();
         }
         const auto now = Clock::now();
         const double delta = pacer.tick(std::chrono::duration<double>(now - started).count());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,20 @@ struct Options {
     bool sizeGiven = false;  // --size was on the command line
     std::string contentDir;
 };
+
+// The content directory a run plays: --content, else the built-in one.
+std::filesystem::path contentDirOf(const Options& options);
+
+// A scene of the build list (project.json), with the name its scene file gives it.
+struct BuildScene {
+    int index = 0;
+    std::string name;
+    std::string file;  // relative to the content directory
+};
+// Empty when the build list cannot be read.
+std::vector<BuildScene> buildScenes(const std::filesystem::path& contentDir);
+// "2 Factory, 3 Sandbox", or "none".
+std::string listScenes(const std::vector<BuildScene>& scenes);
 
 // Parses argv. Returns the exit code to stop with (0 after --help, 2 for a bad flag), or none
 // to go on; messages go to `out` / `err`.

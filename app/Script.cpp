@@ -673,6 +673,11 @@ bool Player::resolve(const Command& c, const Point& p, Vec2& screen) {
         return false;
     }
     screen = Vec2(cam->worldToScreen(world));
+    if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) {
+        // A world point too far for any screen pixel; a finger there would turn the game to NaN.
+        fail(c, 3, "expected a point with a screen pixel, found one too far from the camera to have one");
+        return false;
+    }
     if (p.kind == Point::Kind::NodeAt && !onScreen(engine, screen)) {
         // A finger cannot reach what the camera does not show; pan first, as a player would.
         fail(c, 3, offScreen(engine, "@" + p.path, screen));

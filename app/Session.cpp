@@ -48,10 +48,23 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
         return;
     }
     engine_->log().sink = [this, &out](const std::string& line) {
-        out << line << "\n";
+        // Each line as it happens, also into a pipe or a file: a watcher (or a crash) sees it.
+        out << line << "\n" << std::flush;
         if (logFile_) logFile_ << line << "\n" << std::flush;
     };
     const int scene = startingScene(engine_->project(), options);
+    const auto& built = engine_->project().scenes;
+    if (scene < 0 || static_cast<std::size_t>(scene) >= built.size() || built[static_cast<std::size_t>(scene)].empty()) {
+        const auto scenes = buildScenes(contentDirOf(options));
+        if (scenes.empty())
+            err << "playset: no scenes to play: " << (contentDirOf(options) / "project.json").string()
+                << " lists none\n";
+        else
+            err << "playset: there is no scene " << scene << " in this build; its scenes are " << listScenes(scenes)
+                << "\n";
+        exitCode_ = 1;
+        return;
+    }
     try {
         engine_->loadSceneNow(scene);
     } catch (const std::exception& e) {

@@ -12,8 +12,15 @@ void setDesktopHints() {
 std::unique_ptr<Window> Window::open(const Settings& s, std::string* error) {
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = s.width, height = s.height;
+    if (s.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Full screen is asked of the window manager; without one (a kiosk, a bare X server) the
+        // window keeps its windowed place and size, so that place is the whole screen too.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, width = bounds.w, height = bounds.h;
+    }
+    w->window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
     if (!w->window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -38,6 +45,8 @@ Window::~Window() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
+
+void Window::fitViewport() { SDL_RenderSetViewport(renderer_, nullptr); }
 
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 

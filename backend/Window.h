@@ -27,6 +27,9 @@ public:
     const std::string& rendererName() const { return rendererName_; }
     void windowSize(int& w, int& h) const;  // points
     void pixelSize(int& w, int& h) const;   // drawable pixels
+    // Draws into the whole of the drawable pixels (SDL keeps the viewport of the size it last
+    // heard of, which misses a size reached before the renderer was made).
+    void fitViewport();
 
 private:
     Window() = default;
@@ -36,8 +39,9 @@ private:
     std::string rendererName_;
 };
 
-// Hints that must be set before SDL starts: touches and mice kept apart, the back button
-// delivered as a key, linear filtering for scaled textures.
+// Hints that must be set before SDL starts: SDL makes no touches from the mouse (the input
+// translator makes the left button a finger itself), the back button delivered as a key, linear
+// filtering for scaled textures.
 void setDesktopHints();
 
 }  // namespace playset::backend

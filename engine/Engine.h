@@ -20,6 +20,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 #include "engine/services/Ads.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -61,6 +62,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine whose code is running; outside every engine's calls, the newest engine alive.
+    // Per-scene and per-engine statics (PerScene, PerEngine) live in its store.
+    static Engine* current();
+    StaticStore& statics() { return statics_; }
+
     // --- services --------------------------------------------------------------------------
     Time& time() { return time_; }
     Input& input() { return input_; }
@@ -85,7 +91,8 @@ public:
 
     // --- scenes ----------------------------------------------------------------------------
     // Loads at the end of the current frame. A scene that fails to load is logged; the old
-    // scene stays.
+    // scene stays. Replacing a scene: the old scene's disable and destroy steps, then every
+    // PerScene static back to its initial value, then the new scene's creation steps.
     void loadScene(int buildIndex);
     // Loads now (before the first frame, tools, tests). Throws LoadError; the old scene stays.
     void loadSceneNow(int buildIndex);
@@ -163,6 +170,7 @@ private:
     void discardUnborn(Node* node);
 
     EngineConfig config_;
+    StaticStore statics_;  // first in, last out: destroy steps still reach the engine's statics
     Time time_;
     Input input_;
     InputDevice inputDevice_;

@@ -1,10 +1,17 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace playset {
 
+namespace {
+// A point that is no number would leave a camera or a carried object at NaN for good.
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void InputDevice::touchDown(int id, Vec2 pos) {
+    if (!finite(pos)) return;
     Finger f;
     f.position = f.lastSampled = pos;
     f.order = nextOrder_++;
@@ -17,6 +24,7 @@ void InputDevice::touchDown(int id, Vec2 pos) {
 }
 
 void InputDevice::touchMove(int id, Vec2 pos) {
+    if (!finite(pos)) return;
     auto it = fingers_.find(id);
     if (it == fingers_.end()) return;
     it->second.position = pos;
@@ -44,11 +52,14 @@ void InputDevice::touchCancel(int id) {
 }
 
 void InputDevice::mouseDown(int button, Vec2 pos) {
+    if (!finite(pos)) return;
     mouse_ = pos;
     if (button >= 0 && button < 3) pressButton(button);
 }
 
-void InputDevice::mouseMove(Vec2 pos) { mouse_ = pos; }
+void InputDevice::mouseMove(Vec2 pos) {
+    if (finite(pos)) mouse_ = pos;
+}
 
 void InputDevice::mouseUp(int button) {
     if (button >= 0 && button < 3) releaseButton(button);

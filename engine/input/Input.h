@@ -43,6 +43,7 @@ private:
 // Raw device events, as the platform (or a script) reports them between frames. sample() turns
 // them into the next frame's Input: a change takes effect on the next frame, one phase per finger
 // per frame, so a touch that goes down and up between two frames still begins, then ends.
+// A position that is not a finite number is refused: the down or move it came with is dropped.
 class InputDevice {
 public:
     void touchDown(int fingerId, Vec2 position);

@@ -76,7 +76,7 @@ void AttacherObjects::InteractedWith() {
             node()->setParent(point);
             node()->setLocalScale(originalScale);
             ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
-            engine().tweens().move(node(), point->position(), 0.25f);
+            tweens().move(node(), point->position(), 0.25f);
             return;
         }
     }
@@ -90,7 +90,7 @@ void AttacherObjects::ResetAttacherObject() {
     node()->setParent(initParent.get());
     node()->setLocalScale(originalScale);
     node()->setLocalRotation(originalRotation);
-    engine().tweens().moveLocal(node(), initialPosition, 0.25f);
+    tweens().moveLocal(node(), initialPosition, 0.25f);
 }
 
 void AttacherObjects::describe(Fields<AttacherObjects>& f) {

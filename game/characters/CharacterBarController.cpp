@@ -156,7 +156,7 @@ void CharacterBarController::ScaleUpCharacter() {
     for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i) {
         Node* c = characterAt(i);
         if (!c) continue;
-        engine().tweens().scale(c, CharacterScalingUpFactor, 0.8f);
+        tweens().scale(c, CharacterScalingUpFactor, 0.8f);
         if (auto* own = c->getComponent<PlacingObjectData>()) own->setEnabled(false);
         if (auto* cm = c->getComponent<CharacterManager>())
             for (auto& hand : cm->arrayOfHands)
@@ -166,7 +166,7 @@ void CharacterBarController::ScaleUpCharacter() {
 
 void CharacterBarController::ScaleDownCharacter() {
     for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
-        if (Node* c = characterAt(i)) engine().tweens().scale(c, CharacterScalingDownFactor, 0.8f);
+        if (Node* c = characterAt(i)) tweens().scale(c, CharacterScalingDownFactor, 0.8f);
 }
 
 namespace {
@@ -186,11 +186,11 @@ void CharacterBarController::OpenPanel() {
     node()->setActive(true);
     ScaleUpCharacter();
     if (Node* button = characterPanelTransform.get())
-        engine().tweens().moveLocalAxis(button, 1, ButtonYPositionWithShowingPanel, 0.8f);
-    engine().tweens().moveLocalAxis(node(), 1, originalPositionY + panelHeight, 0.8f);
+        tweens().moveLocalAxis(button, 1, ButtonYPositionWithShowingPanel, 0.8f);
+    tweens().moveLocalAxis(node(), 1, originalPositionY + panelHeight, 0.8f);
     if (!myCamera) return;
     Ref<CharacterBarController> self(this);
-    engine().tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY - panelHeight, 0.8f).onComplete([self] {
+    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY - panelHeight, 0.8f).onComplete([self] {
         if (!self) return;
         CameraController::stop = false;
         self->stop = false;
@@ -208,11 +208,11 @@ void CharacterBarController::ClosePanel() {
     for (auto* attacher : node()->getComponentsInChildren<AttacherObjects>(true)) attacher->ResetAttacherObject();
     ScaleDownCharacter();
     if (Node* button = characterPanelTransform.get())
-        engine().tweens().moveLocalAxis(button, 1, ButtonYPositionWithHiddenPanel, 0.8f);
-    engine().tweens().moveLocalAxis(node(), 1, originalPositionY, 0.8f);
+        tweens().moveLocalAxis(button, 1, ButtonYPositionWithHiddenPanel, 0.8f);
+    tweens().moveLocalAxis(node(), 1, originalPositionY, 0.8f);
     if (!myCamera) return;
     Ref<CharacterBarController> self(this);
-    engine().tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY, 0.8f).onComplete([self] {
+    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY, 0.8f).onComplete([self] {
         if (!self) return;
         CameraController::stop = false;
         self->node()->setActive(false);
@@ -272,7 +272,7 @@ void CharacterBarController::OnTouchMoved() {
             if (!src || !dst || src->childCount() == 0) return;
             Node* c = src->child(0);
             c->setParent(dst);
-            engine().tweens().moveLocalAxis(c, 0, 0.0f, 0.25f);
+            tweens().moveLocalAxis(c, 0, 0.0f, 0.25f);
         };
         if (e > a)
             for (int k = a; k <= e - 1; ++k) shift(k, k + 1);

@@ -140,7 +140,7 @@ bool CharacterManager::TryAreaOf(Collider2D* c, bool below) {
             node()->setLocalScale(originalScale);
             ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
             if (below)
-                engine().tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
+                tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
             lastInteractedWithObject = area->node();
             return true;
         }
@@ -153,7 +153,7 @@ bool CharacterManager::TryAreaOf(Collider2D* c, bool below) {
         ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
         Ref<PlacingObjectData> areaRef(area);
         Ref<Node> pointRef(point);
-        engine().tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
+        tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
             if (areaRef && pointRef) areaRef->PlayObjectPlacedEvent(pointRef.get());
         });
         if (area->clipToPlay)
@@ -191,7 +191,7 @@ void CharacterManager::DetectNearestGround(bool onGround) {
         return;
     }
     Ref<CharacterManager> self(this);
-    engine().tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
+    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
         if (self) self->ChangeMySortingOrderAccordingToWorld();
     });
 }
@@ -217,7 +217,7 @@ void CharacterManager::ResetMyCharacter() {
     engine().log().info("Resetting the Character Position.");
     node()->setRotation(originalRotation);
     CharacterBarController* bar = CharacterBarController::instance.get();
-    if (ItemMover::previousPosition.y <= -3.5f && bar && !bar->arrayOfStandingPoints.empty()) {
+    if (ItemMover::previousPosition.value().y <= -3.5f && bar && !bar->arrayOfStandingPoints.empty()) {
         const int i = bar->FindTheNearestChild_WithoutParent(node());
         node()->setParent(bar->arrayOfStandingPoints[static_cast<std::size_t>(i)].get());
         node()->setLocalPosition(Vec3(0.0f));

@@ -22,19 +22,19 @@ void ClothingItem::GoToGround() {
         return;
     }
     Ref<ClothingItem> self(this);
-    engine().tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
+    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
         if (self) self->ChangeMySortingOrderAccordingToWorld();
     });
 }
 
 void ClothingItem::ShrinkAndReturn() {
     Ref<ClothingItem> self(this);
-    engine().tweens().scale(node(), 0.0f, 0.25f).onComplete([self] {
+    tweens().scale(node(), 0.0f, 0.25f).onComplete([self] {
         if (!self) return;
         Node* n = self->node();
         n->setParent(nullptr);
         n->setPosition(self->originalPosition);
-        n->engine().tweens().scale(n, self->originalScale, 1.0f);
+        self->tweens().scale(n, self->originalScale, 1.0f);
     });
 }
 
@@ -49,7 +49,7 @@ bool ClothingItem::PlaceInAreaOf(Collider2D* c, bool below) {
             node()->setLocalScale(originalScale);
             ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
             if (below)
-                engine().tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
+                tweens().move(node(), Vec3(node()->position().x, c->node()->position().y, 0.0f), 0.5f);
             return true;
         }
         const int k = FindNearestAvailableChildPointInArea(static_cast<int>(index));
@@ -61,7 +61,7 @@ bool ClothingItem::PlaceInAreaOf(Collider2D* c, bool below) {
         ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
         Ref<PlacingObjectData> areaRef(area);
         Ref<Node> pointRef(point);
-        engine().tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
+        tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
             if (areaRef && pointRef) areaRef->PlayObjectPlacedEvent(pointRef.get());
         });
         if (!below && area->isTouchedObjectReset) ShrinkAndReturn();

@@ -1,5 +1,7 @@
 #include "game/input/CameraController.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "game/input/MainScript.h"
 
@@ -39,9 +41,27 @@ void CameraController::SetCameraRelatedSettings() {
     const float bw = sr->bounds().size.x;
     minimum_CameraX = bx - bw * 0.5f + half;
     maximum_CameraX = bx + bw * 0.5f - half;
+    limitsWidth_ = screen.width;
+    limitsHeight_ = screen.height;
+    haveLimits_ = true;
+}
+
+// A resized window changes the view's width, and with it how far the camera may go: limits
+// kept from the old size would leave part of the scene out of reach or show blank space past
+// the background. The camera moves into the new limits; when the view is wider than the
+// background there is no inside, and it goes to the background's centre.
+void CameraController::FollowScreenSize() {
+    const auto& screen = engine().screen();
+    if (!haveLimits_ || (screen.width == limitsWidth_ && screen.height == limitsHeight_)) return;
+    SetCameraRelatedSettings();
+    Vec3 p = node()->position();
+    if (minimum_CameraX > maximum_CameraX) p.x = 0.5f * (minimum_CameraX + maximum_CameraX);
+    else p.x = std::clamp(p.x, minimum_CameraX, maximum_CameraX);
+    node()->setPosition(p);
 }
 
 void CameraController::update() {
+    FollowScreenSize();
     const Input& in = engine().input();
     if (in.mouseButtonDown(0)) {
         OnTouchBegin(in.mousePosition());

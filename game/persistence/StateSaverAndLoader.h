@@ -6,6 +6,7 @@
 #include "engine/content/Fields.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 #include "game/persistence/MyLevelData.h"
 
 namespace playset {
@@ -21,7 +22,7 @@ class StateChangerObject;
 // so a file only fits the scene (and lists) that wrote it; one that does not fit is left unread.
 class StateSaverAndLoader : public Behaviour {
 public:
-    static inline Ref<StateSaverAndLoader> instance;
+    static inline PerScene<Ref<StateSaverAndLoader>> instance;
 
     std::vector<Ref<Interactable>> arrayOfObjectStateToSave;
     std::vector<Ref<PlacingObjectData>> arrayOfPlacingObjectsToRefresh;

@@ -99,7 +99,7 @@ void LockerObject::swingTo(float angleY, bool unlockWhenDone) {
     const Vec3 world = node()->eulerAngles();
     const unsigned mine = ++swing_;
     Ref<LockerObject> self(this);
-    engine().tweens().rotateLocal(node(), Vec3(world.x, angleY, world.z), 1.0f).onComplete([self, mine, unlockWhenDone] {
+    tweens().rotateLocal(node(), Vec3(world.x, angleY, world.z), 1.0f).onComplete([self, mine, unlockWhenDone] {
         if (!self || self->swing_ != mine) return;
         if (unlockWhenDone) self->UnlockObjects();
         self->stop = false;

@@ -135,7 +135,7 @@ void ObjectGenerator2::slide(Node* object) {
     generatorSetDrag(object, false);
     Ref<ObjectGenerator2> self(this);
     Ref<Node> slid(object);
-    engine().tweens().moveAxis(object, 0, object->position().x + 2.0f, 1.5f).onComplete([self, slid] {
+    tweens().moveAxis(object, 0, object->position().x + 2.0f, 1.5f).onComplete([self, slid] {
         if (!self) return;
         if (auto* sound = generatorMachineSound(self->engine())) sound->Stop();
         if (slid) {

@@ -2,7 +2,7 @@
 
 namespace playset {
 
-// What the scene flow carries across the loading screen: one per game process.
+// What the scene flow carries across the loading screen: one per game (engine), made on first use.
 class GameManager {
 public:
     static GameManager& Instance();

@@ -21,7 +21,7 @@ void MainMenu::start() {
     }
     check = true;
     engine().log().info("Initialise");
-    if (Node* title = engine().find("Text")) engine().tweens().moveLocalAxis(title, 1, 1.04f, 1.0f).setEase(Ease::OutBounce);
+    if (Node* title = engine().find("Text")) tweens().moveLocalAxis(title, 1, 1.04f, 1.0f).setEase(Ease::OutBounce);
 }
 
 void MainMenu::update() {

@@ -100,8 +100,8 @@ void MobAdsNetwork::LoadInterstitial(int id) {
     if (interstitial) interstitial->destroy();
     interstitial = engine().ads().createInterstitial(InterstitialIds[static_cast<std::size_t>(id)]);
     Ref<MobAdsNetwork> self(this);
-    std::weak_ptr<Ad> mine = interstitial;
-    auto& ev = interstitial->events;
+    std::weak_ptr<Ad> mine = interstitial.value();
+    auto& ev = interstitial.value()->events;
     ev.loaded = [self] {
         if (!self) return;
         self->interstitialRetry_ = kFirstRetry;
@@ -147,8 +147,8 @@ void MobAdsNetwork::ShowInterstitial() {
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
     rewardedAd = engine().ads().createRewarded(RewardedVideoId);
     Ref<MobAdsNetwork> self(this);
-    std::weak_ptr<Ad> mine = rewardedAd;
-    auto& ev = rewardedAd->events;
+    std::weak_ptr<Ad> mine = rewardedAd.value();
+    auto& ev = rewardedAd.value()->events;
     ev.loaded = [self] {
         if (!self) return;
         self->rewardedRetry_ = kFirstRetry;

@@ -6,6 +6,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/Ads.h"
 
 namespace playset {
@@ -21,16 +22,17 @@ public:
     std::string PackageName;
     std::vector<std::string> InterstitialIds = {"ca-app-pub-3940256099942544/1033173712"};
     int interstitialCounter = -1;
-    static inline std::shared_ptr<Ad> bannerView;
-    static inline std::shared_ptr<Ad> interstitial;
-    static inline std::shared_ptr<Ad> rewardedAd;
+    static inline PerEngine<std::shared_ptr<Ad>> bannerView;
+    static inline PerEngine<std::shared_ptr<Ad>> interstitial;
+    static inline PerEngine<std::shared_ptr<Ad>> rewardedAd;
     bool initialized = false;
     bool consentSet = false;
     bool initializedCalled = false;
     bool bannerUsed = true;
     bool intersitialUsed = true;
     bool rewardedAdUsed = true;
-    static inline Ref<MobAdsNetwork> instance;
+    // The one service of the game; its node survives scene loads.
+    static inline PerEngine<Ref<MobAdsNetwork>> instance;
     std::function<void()> successAction;
     std::function<void()> failAction;
 

@@ -2,13 +2,14 @@
 #include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 
 namespace playset {
 
 // A full-screen picture drawn over everything whose opacity runs toward 0 (uncover) or 1 (cover).
 class ScreenFader : public Behaviour {
 public:
-    static inline Ref<ScreenFader> instance;
+    static inline PerScene<Ref<ScreenFader>> instance;
 
     SpriteRef FadingTexture;
     float FadingSpeed = 0.8f;

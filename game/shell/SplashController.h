@@ -2,13 +2,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 
 namespace playset {
 
 // The splash picture: plays its opening animation at start and its closing one when asked.
 class SplashController : public Behaviour {
 public:
-    static inline Ref<SplashController> instance;
+    static inline PerScene<Ref<SplashController>> instance;
 
     AnimationClipRef openingAnimation;
     AnimationClipRef closingAnimation;

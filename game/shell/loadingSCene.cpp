@@ -21,8 +21,8 @@ void loadingSCene::update() {
     }
     isOk = true;
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
-    ++aDnumber;
-    if (aDnumber % 2 == 0 && MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+    ++aDnumber.value();
+    if (aDnumber.value() % 2 == 0 && MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
     engine().loadScene(GameManager::Instance().sceneNumber);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 
 namespace playset {
 
@@ -10,7 +11,8 @@ class loadingSCene : public Behaviour {
 public:
     bool isOk = false;
     Ref<Node> FillingBar;
-    static inline int aDnumber = 0;
+    // Loading screens finished since the game started.
+    static inline PerEngine<int> aDnumber{0};
 
     static constexpr double kFullWidth = 8.35;
 

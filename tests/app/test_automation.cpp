@@ -256,7 +256,7 @@ TEST(AutomationCommandLine, BadFlagExitsTwoAndSaysWhich) {
     Sandbox box;
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"--headless", "--no-such-flag"}, "--no-such-flag"},
         {{"--headless", "--frames", "-3"}, "--frames"},
@@ -264,12 +264,36 @@ TEST(AutomationCommandLine, BadFlagExitsTwoAndSaysWhich) {
         {{"--headless", "--size", "12"}, "--size"},
         {{"--headless", "--content", box.content().string(), "--script", "missing.txt"}, "missing.txt"},
         {{"--script", "s.txt"}, "--script runs without a window: add --headless"},
+        // In words a player knows: what is wrong, and what would be right.
+        {{"--headless", "--bogus"}, "unknown flag --bogus"},
+        {{"--headless", "--frames", "1", "extra"}, "unexpected 'extra'"},
+        {{"--headless", "--content", box.content().string(), "--scene", "abc"},
+         "--scene: expected the number of a scene (0 AutomationPlain, 1 AutomationToys), got 'abc'"},
+        {{"--headless", "--content", box.content().string(), "--scene", "7"},
+         "--scene 7: this build has no such scene; its scenes are 0 AutomationPlain, 1 AutomationToys"},
+        {{"--headless", "--content", (box.root / "missing").string()}, (box.root / "missing").string() + ": there is no such directory"},
+        {{"--headless", "--content", box.work().string()}, "no project.json in it"},
+        {{"--headless", "--seed", "-5"}, "--seed: expected a whole number from 0 to 4294967295, got '-5'"},
+        {{"--headless", "--scene"}, "--scene needs a value"},
     };
     for (const auto& c : cases) {
         Outcome r = runBinary(box, c.args);
         EXPECT_EQ(r.code, 2) << c.args.back() << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 300u) << r.err;  // a line or two, not a page of digits
     }
+}
+
+TEST(AutomationCommandLine, HelpListsTheScenesOfTheBuild) {
+    Sandbox box;
+    Outcome r = runBinary(box, {"--help", "--content", box.content().string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Scenes of this build (--scene N):\n    0  AutomationPlain  (scenes/plain.json)\n"
+                         "    1  AutomationToys  (scenes/toys.json)\n"),
+              std::string::npos)
+        << r.out;
+    r = runBinary(box, {"--help"});
+    EXPECT_NE(r.out.find("  Factory  (scenes/factory.json)"), std::string::npos) << r.out;
 }
 
 TEST(AutomationCommandLine, BadLineFailsBeforeAnythingRuns) {
@@ -486,6 +510,44 @@ TEST(AutomationRun, PressLandsOnTheColliderCentreForOneFrame) {
     r = runHere(box, with(box.base(), {"--scene", "1", "--script", "q.txt"}));
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("expected a collider on /Toys/Toy, found none"), std::string::npos) << r.err;
+}
+
+TEST(AutomationRun, EveryLogLineIsFlushedAsItIsWritten) {
+    // Counts flushes, as a pipe or a file behind stdout would see them.
+    struct Flushes : std::stringbuf {
+        int count = 0;
+        int sync() override {
+            ++count;
+            return std::stringbuf::sync();
+        }
+    } buf;
+    std::ostream out(&buf);
+    std::ostringstream err;
+    Sandbox box;
+    Options o;
+    o.contentDir = box.content().string();
+    o.dataDir = (box.root / "data").string();
+    o.settingsFile = (box.root / "settings.json").string();
+    Session session(o, out, err);
+    ASSERT_TRUE(session.ok()) << err.str();
+    const int before = buf.count;
+    session.engine().log().info("first line");
+    EXPECT_EQ(buf.count, before + 1);
+    EXPECT_NE(buf.str().find("first line\n"), std::string::npos);
+    session.engine().log().info("second line");
+    EXPECT_EQ(buf.count, before + 2);
+}
+
+TEST(AutomationRun, AWorldPointWithNoScreenPixelIsRefused) {
+    Sandbox box;
+    // -3e38 world units is a float, but no pixel: through the camera it becomes infinite.
+    for (const char* line : {"touch down w 0 -3e38", "drag @Toy w 0 -3e38 0.5", "mouse down w 3e38 0",
+                             "touch down @Toy\ntouch move w -3e38 -3e38"}) {
+        writeText(box.work() / "n.txt", "frames 1\n" + std::string(line) + "\nframes 2\n");
+        Outcome r = runHere(box, with(box.base(), {"--scene", "1", "--script", "n.txt"}));
+        EXPECT_EQ(r.code, 3) << line << "\n" << r.err;
+        EXPECT_NE(r.err.find("found one too far from the camera to have one"), std::string::npos) << r.err;
+    }
 }
 
 TEST(AutomationRun, ClickGoesToTheButtonAsItsOwnClick) {

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+#include <string>
+
 #include "backend/SdlInput.h"
 #include "engine/input/Input.h"
 
@@ -17,6 +21,8 @@ struct Mapping {
     float x, y;       // window points, origin top-left
     Vec2 expected;    // engine pixels, origin bottom-left
 };
+
+void PrintTo(const Mapping& m, std::ostream* os) { *os << m.what; }
 
 class WindowToScreen : public ::testing::TestWithParam<Mapping> {};
 
@@ -36,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Mapping{"a point near the bottom", 1200, 800, 1200, 800, 10, 790, {10, 10}},
                       Mapping{"high-DPI: points double into pixels", 600, 400, 1200, 800, 150, 100, {300, 600}},
                       Mapping{"high-DPI: the middle", 600, 400, 1200, 800, 300, 200, {600, 400}},
-                      Mapping{"a resized window", 900, 300, 900, 300, 450, 0, {450, 300}}));
+                      Mapping{"a resized window", 900, 300, 900, 300, 450, 0, {450, 300}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1) {
     SDL_Event e{};
@@ -55,6 +62,22 @@ SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0)
     e.button.x = x;
     e.button.y = y;
     e.button.which = which;
+    return e;
+}
+
+SDL_Event motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+
+SDL_Event window(SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
     return e;
 }
 
@@ -118,8 +141,12 @@ TEST_F(Translate, FirstTouchIsFollowedAndDrivesTheMouse) {
 TEST_F(Translate, MouseEventsMadeUpFromTouchesAreNotCountedTwice) {
     frame({finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 400, SDL_TOUCH_MOUSEID)});
     EXPECT_TRUE(input.mouseButtonDown(0));
+    EXPECT_EQ(input.touchCount(), 1);  // not a second, mouse-made finger
+    frame({finger(SDL_FINGERMOTION, 5, 0.6f, 0.5f), motion(720, 400, SDL_TOUCH_MOUSEID)});
+    EXPECT_EQ(input.touchCount(), 1);
     frame({finger(SDL_FINGERUP, 5, 0.5f, 0.5f), mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 400, SDL_TOUCH_MOUSEID)});
     EXPECT_TRUE(input.mouseButtonUp(0));
+    EXPECT_EQ(input.touchCount(), 1);
     // A second, made-up press would show here as another down.
     frame({});
     EXPECT_FALSE(input.mouseButtonDown(0));
@@ -160,6 +187,115 @@ TEST_F(Translate, MouseButtonsAndPosition) {
         EXPECT_TRUE(input.mouseButtonUp(c.engine));
         EXPECT_NEAR(input.mousePosition().x, 120.0f, 1e-3f);
     }
+}
+
+TEST_F(Translate, LeftButtonIsFingerZeroWhileNoRealFingerIsDown) {
+    struct Step {
+        std::vector<SDL_Event> events;
+        TouchPhase phase;
+        Vec2 position;
+    } steps[] = {
+        {{mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 200)}, TouchPhase::Began, {300, 600}},
+        {{motion(600, 400)}, TouchPhase::Moved, {600, 400}},
+        {{}, TouchPhase::Stationary, {600, 400}},
+        {{mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 900, 400)}, TouchPhase::Ended, {900, 400}},
+    };
+    for (const Step& s : steps) {
+        for (const SDL_Event& e : s.events) t.handle(e, device);
+        const Input& in = frame({});
+        ASSERT_EQ(in.touchCount(), 1);
+        EXPECT_EQ(in.touch(0).phase, s.phase);
+        EXPECT_EQ(in.touch(0).fingerId, 0);
+        EXPECT_EQ(in.touch(0).position, s.position);
+        EXPECT_EQ(Vec2(in.mousePosition()), s.position);  // the pointer follows it
+        EXPECT_EQ(in.mouseButtonDown(0), s.phase == TouchPhase::Began);
+        EXPECT_EQ(in.mouseButtonUp(0), s.phase == TouchPhase::Ended);
+    }
+    EXPECT_EQ(frame({}).touchCount(), 0);
+    // Without the button the mouse only moves the pointer.
+    const Input& hover = frame({motion(100, 100)});
+    EXPECT_EQ(hover.touchCount(), 0);
+    EXPECT_EQ(Vec2(hover.mousePosition()), Vec2(100, 700));
+}
+
+TEST_F(Translate, TheMouseFingerStaysOnTheScreen) {
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 400)});
+    // SDL keeps reporting a held mouse outside the window.
+    EXPECT_EQ(frame({motion(-50, 900)}).touch(0).position, Vec2(0, 0));
+    EXPECT_EQ(frame({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1300, -20)}).touch(0).position, Vec2(1200, 800));
+}
+
+TEST_F(Translate, TheMouseIsNoSecondFingerBesideARealOne) {
+    frame({finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)});
+    // Pressed and released while the finger is down: nobody's, and the finger keeps button 0.
+    EXPECT_EQ(frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100), motion(110, 100)}).touchCount(), 1);
+    EXPECT_EQ(Vec2(input.mousePosition()), Vec2(600, 400));  // the pointer stays with the finger
+    frame({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 110, 100)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_NE(input.touch(0).phase, TouchPhase::Ended);
+    EXPECT_FALSE(input.mouseButtonUp(0));
+    EXPECT_TRUE(input.mouseButton(0));
+    frame({finger(SDL_FINGERUP, 5, 0.5f, 0.5f)});
+    EXPECT_TRUE(input.mouseButtonUp(0));
+}
+
+TEST_F(Translate, ARealFingerBesideTheMouseFingerComesSecond) {
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 200)});
+    frame({finger(SDL_FINGERDOWN, 5, 0.75f, 0.5f)});
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.touch(0).fingerId, 0);
+    EXPECT_EQ(input.touch(1).fingerId, 1);
+    EXPECT_EQ(input.touch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(Vec2(input.mousePosition()), Vec2(300, 600));
+}
+
+TEST_F(Translate, LosingFocusLiftsTheMouseFinger) {
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 200)});
+    frame({window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);  // an end, so nothing stays carried
+    EXPECT_TRUE(input.mouseButtonUp(0));
+    // The release that may still come later is no new input.
+    frame({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 200)});
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_FALSE(input.mouseButtonUp(0));
+    EXPECT_FALSE(input.mouseButton(0));
+}
+
+TEST_F(Translate, FingerPointsThatAreNoNumbersAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(frame({finger(SDL_FINGERDOWN, 5, nan, 0.5f)}).touchCount(), 0);
+    EXPECT_FALSE(input.mouseButtonDown(0));
+    frame({finger(SDL_FINGERDOWN, 6, 0.5f, 0.5f)});
+    frame({finger(SDL_FINGERMOTION, 6, inf, 0.5f)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.touch(0).position, Vec2(600, 400));
+    // A lift at no number still lifts, where the finger was.
+    frame({finger(SDL_FINGERUP, 6, 0.5f, nan)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touch(0).position, Vec2(600, 400));
+    EXPECT_EQ(Vec2(input.mousePosition()), Vec2(600, 400));
+}
+
+TEST(InputDeviceGate, PositionsThatAreNoNumbersNeverReachTheFrame) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    InputDevice device;
+    Input input;
+    device.touchDown(0, Vec2(nan, 10));
+    device.mouseDown(1, Vec2(10, -inf));
+    device.sample(input);
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_FALSE(input.mouseButtonDown(0));
+    EXPECT_FALSE(input.mouseButtonDown(1));
+    device.touchDown(0, Vec2(10, 20));
+    device.touchMove(0, Vec2(inf, 20));
+    device.mouseMove(Vec2(nan, nan));
+    device.sample(input);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).position, Vec2(10, 20));
+    EXPECT_EQ(Vec2(input.mousePosition()), Vec2(10, 20));
 }
 
 TEST_F(Translate, BackKeyOnReleaseOfEscapeOrPlatformBack) {

@@ -104,6 +104,7 @@ struct LayoutCase {
 };
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(Layout, IsWrittenTheOneWay) {
     const LayoutCase& c = GetParam();

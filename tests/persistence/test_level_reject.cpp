@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -532,6 +534,9 @@ std::vector<Case> cases() {
     }(), "records nest more than 64 deep");
     return cs;
 }
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class LevelReject : public ::testing::TestWithParam<Case> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -351,6 +353,9 @@ std::vector<Variant> variants() {
     });
     return vs;
 }
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
 
 class LevelVariant : public ::testing::TestWithParam<Variant> {};
 

@@ -1,6 +1,8 @@
 // Template copies and scene loading: what a copy holds, and what a broken scene file is told.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -115,6 +117,9 @@ struct BrokenCase {
     const char* field;
     const char* reason;  // a part of the message
 };
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenScene : public ::testing::TestWithParam<BrokenCase> {};
 

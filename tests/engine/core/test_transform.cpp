@@ -1,6 +1,8 @@
 // Re-parenting keeps what the player sees: world position, rotation and scale.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/World.h"
 
 namespace playset {
@@ -21,6 +23,9 @@ struct ParentCase {
     const char* name;
     Vec3 position, euler, scale;
 };
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const ParentCase& c, std::ostream* os) { *os << c.name; }
 
 class Reparent : public ::testing::TestWithParam<ParentCase> {};
 

@@ -1,6 +1,8 @@
 // Tweens as the player sees them: where things are on each frame, and when completion steps run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct TurnCase {
     float halfway;  // z angle at half time (linear), in [0, 360)
     float end;
 };
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class RotateTween : public ::testing::TestWithParam<TurnCase> {};
 

@@ -1,6 +1,8 @@
 // Trigger and collision callbacks over physics steps, bodies, and changes made from callbacks.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/World.h"
 
 namespace playset {
@@ -167,6 +169,9 @@ struct CallbackCase {
     bool zoneDestroysOther, floaterDestroysSelf, zoneDisablesOwn;
     std::vector<std::string> journal;  // every callback in order, over half a second
 };
+
+// Failures and test lists show the case's name, not its bytes.
+void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsContactCallbacks : public ::testing::TestWithParam<CallbackCase> {};
 

@@ -1,12 +1,14 @@
 // The camera pan: a drag on empty scene slides the camera sideways within the background's edges.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <ostream>
-
 #include <string>
 
 #include "game/input/CameraController.h"
 #include "game/input/ItemMover.h"
+#include "engine/render/Renderer.h"
 #include "support/World.h"
 
 namespace playset {
@@ -16,10 +18,6 @@ using test::World;
 
 class CameraPan : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     // The fixture with its 24 x 10 background stretched sideways by `bgScaleX`.
     static std::string scene(float bgScaleX, float cameraZ = -10.0f) {
         json j = json::parse(test::fixture("drag_camera.json"));
@@ -117,6 +115,89 @@ TEST_F(CameraPan, LockedPanHoldsTheCameraAndJumpsToTheWholeMoveWhenFreed) {
     CameraController::stop = false;
     w.frames(1);
     EXPECT_NEAR(w.node("/Main Camera")->position().x, -1.0f, 1e-4f);
+}
+
+TEST_F(CameraPan, APanPointThatIsNoNumberLeavesTheCameraWhereItWas) {
+    World w(scene(1.0f));
+    w.frames(1);
+    swipe(w, {900, 600}, {80, 0}, 1);
+    const float x = w.node("/Main Camera")->position().x;
+    w.touchMove({std::numeric_limits<float>::quiet_NaN(), 600});
+    w.frames(1);
+    w.touchMove({-std::numeric_limits<float>::infinity(), 600});
+    w.frames(1);
+    EXPECT_EQ(w.node("/Main Camera")->position().x, x);
+    w.touchMove({1000, 600});
+    w.frames(1);
+    EXPECT_NEAR(w.node("/Main Camera")->position().x, -1.25f, 1e-4f);  // the pan goes on from real points
+}
+
+// The sandbox: a 24 x 10 background under a camera of orthographic size 5.
+struct ResizeCase {
+    const char* what;
+    ScreenSize before;
+    float panBefore;  // pixels, + to the right, dragged at the old size
+    ScreenSize after;
+    float cameraAfterResize;
+    float afterDragRight, afterDragLeft;  // long drags at the new size
+};
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.what; }
+
+class PanAfterResize : public CameraPan, public ::testing::WithParamInterface<ResizeCase> {
+protected:
+    static float cameraX(World& w) { return w.node("/Main Camera")->position().x; }
+    // Three long drags across the top of the screen, where the sandbox shows only its wall.
+    static void longDrag(World& w, float dx) {
+        const auto s = w->screen();
+        const Vec2 from(s.width * 0.5f - dx * 0.5f, s.height - 20.0f);
+        for (int i = 0; i < 3; ++i) {
+            swipe(w, from, {dx, 0});
+            w.touchUp();
+            w.frames(5);
+        }
+    }
+};
+
+TEST_P(PanAfterResize, LimitsFollowTheScreenAndTheCameraStaysInside) {
+    const ResizeCase& c = GetParam();
+    EngineConfig config;
+    config.screen = c.before;
+    auto w = World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "sandbox.json", config);
+    w->frames(1);
+    if (c.panBefore != 0.0f) longDrag(*w, c.panBefore);
+    w->engine().screen() = c.after;  // the window is resized
+    w->frames(1);
+    EXPECT_NEAR(cameraX(*w), c.cameraAfterResize, 1e-4f);
+    longDrag(*w, 2.0f * c.after.width);
+    EXPECT_NEAR(cameraX(*w), c.afterDragRight, 1e-4f);
+    longDrag(*w, -2.0f * c.after.width);
+    EXPECT_NEAR(cameraX(*w), c.afterDragLeft, 1e-4f);
+    EXPECT_EQ(w->node("/Main Camera")->position().y, 0.0f);
+}
+
+// Half the view's width is 5 x width / height; the background spans x in [-12, 12].
+INSTANTIATE_TEST_SUITE_P(
+    Sandbox, PanAfterResize,
+    ::testing::Values(
+        // 700 x 700: the view is 10 wide, so the camera reaches x = -7 and 7, the background's ends.
+        ResizeCase{"SquareWindowReachesBothEnds", {1200, 800}, 0, {700, 700}, 0.0f, -7.0f, 7.0f},
+        ResizeCase{"ShrinkingTheViewLeavesTheCameraWhereItIs", {1200, 800}, -2000, {700, 700}, 4.5f, -7.0f, 7.0f},
+        // Back to 1200 x 800 with the camera at 7: it comes inside the limits [-4.5, 4.5].
+        ResizeCase{"WideningPullsTheCameraInside", {700, 700}, -2000, {1200, 800}, 4.5f, -4.5f, 4.5f},
+        // 1500 x 600 shows 25 units of a 24-unit background: the limits cross (0.5 and -0.5), and
+        // the camera goes to the background's centre; a pan step takes one of the two limits.
+        ResizeCase{"ViewWiderThanTheBackgroundCentresTheCamera", {1200, 800}, -2000, {1500, 600}, 0.0f, 0.5f, -0.5f}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CameraPan, AWindowOpenedAtASizeHasItsLimitsFromTheStart) {
+    EngineConfig config;
+    config.screen = ScreenSize{700, 700};
+    auto w = World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "sandbox.json", config);
+    w->frames(1);
+    auto* pan = CameraController::instance.get();
+    ASSERT_TRUE(pan);
+    EXPECT_FLOAT_EQ(pan->minimum_CameraX, -7.0f);
+    EXPECT_FLOAT_EQ(pan->maximum_CameraX, 7.0f);
 }
 
 }  // namespace

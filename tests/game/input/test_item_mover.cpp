@@ -11,6 +11,7 @@
 #include "game/input/MainScript.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/PlacingObjectData.h"
+#include "support/CaseNames.h"
 #include "support/World.h"
 
 namespace playset {
@@ -35,10 +36,6 @@ using test::World;
 
 class ItemMoverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     static std::string carriedName() {
         Node* n = ItemMover::selectedItem.get();
         return n ? n->name : "";
@@ -166,7 +163,8 @@ TEST_P(HeightScaling, CarryGrowsTheObjectTowardTheBottomWhenTheEffectIsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeightScaling,
                          ::testing::Values(ScaleCase{2.0f, 0.5f}, ScaleCase{0.0f, 0.5f}, ScaleCase{-1.0f, 0.75f},
-                                           ScaleCase{-2.0f, 1.0f}, ScaleCase{-3.0f, 1.0f}));
+                                           ScaleCase{-2.0f, 1.0f}, ScaleCase{-3.0f, 1.0f}),
+                         [](const auto& info) { return test::caseName("AtY", info.param.y); });
 
 TEST_F(ItemMoverTest, ReleaseWaitsAFewFramesDuringWhichNoNewPickStartsThenFreesTheLocks) {
     World w(test::fixture("drag_pick.json"));

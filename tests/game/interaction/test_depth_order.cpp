@@ -12,6 +12,7 @@
 #include "game/input/MainScript.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/PlacingObjectData.h"
+#include "support/CaseNames.h"
 #include "support/World.h"
 
 namespace playset {
@@ -21,10 +22,6 @@ using test::World;
 
 class DepthOrder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     static std::string tallBackground() {
         json j = json::parse(test::fixture("drag_react.json"));
         j["nodes"][1]["scale"] = json::array({1.0f, 1.2f, 1.0f});  // 12 units high
@@ -50,7 +47,8 @@ TEST_P(WorldRule, OrderOfAHeightUnderATwelveUnitBackground) {
 INSTANTIATE_TEST_SUITE_P(Cases, WorldRule,
                          ::testing::Values(HeightCase{6.0f, 0}, HeightCase{2.5f, 350}, HeightCase{-1.234f, 723},
                                            HeightCase{7.0f, 100}, HeightCase{0.3f, 570}, HeightCase{-0.7f, 670},
-                                           HeightCase{-2.01f, 801}, HeightCase{-0.005f, 600}));
+                                           HeightCase{-2.01f, 801}, HeightCase{-0.005f, 600}),
+                         [](const auto& info) { return test::caseName("AtY", info.param.y); });
 
 TEST_F(DepthOrder, ReBasingPutsTheLowestOnTheOrderAndKeepsTheGaps) {
     World w(test::fixture("drag_react.json"));

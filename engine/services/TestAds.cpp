@@ -26,14 +26,14 @@ public:
             auto ad = self.lock();
             if (!ad || ad->destroyed_) return;
             if (fail) {
-                if (ad->events.failedToLoad) ad->events.failedToLoad(why);
+                if (auto h = ad->events.failedToLoad) h(why);
                 return;
             }
             ad->loaded_ = true;
             // A banner appears once loaded, unless the game hid it meanwhile, as the SDK's do.
             if (ad->kind_ == AdKind::Banner && ad->shown_)
                 if (auto s = ad->sdk_.lock(); s && s->bannerAd_.lock() == ad) s->showBanner(true);
-            if (ad->events.loaded) ad->events.loaded();
+            if (auto h = ad->events.loaded) h();
         });
     }
     bool isLoaded() const override { return loaded_ && !destroyed_; }
@@ -51,7 +51,8 @@ public:
             std::weak_ptr<TestAd> self = weak_from_this();
             sdk->post(0.0f, [self] {
                 auto ad = self.lock();
-                if (ad && ad->events.failedToShow) ad->events.failedToShow("Ad failed to show (test)");
+                if (ad)
+                    if (auto h = ad->events.failedToShow) h("Ad failed to show (test)");
             });
             return;
         }
@@ -104,7 +105,7 @@ void TestAdsSdk::tick(float delta) {
         shownFor_ += delta;
         if (ad->kind() == AdKind::Rewarded && !rewardGiven_ && shownFor_ >= rewardAfter) {
             rewardGiven_ = true;
-            if (ad->events.earnedReward) ad->events.earnedReward();
+            if (auto h = ad->events.earnedReward) h();
         }
     }
 }
@@ -207,7 +208,8 @@ void TestAdsSdk::showFullScreen(const std::shared_ptr<TestAd>& ad) {
     rewardGiven_ = false;
     std::weak_ptr<TestAd> weak = ad;
     post(0.0f, [weak] {
-        if (auto a = weak.lock(); a && a->events.opening) a->events.opening();
+        if (auto a = weak.lock())
+            if (auto h = a->events.opening) h();
     });
 }
 
@@ -219,7 +221,8 @@ void TestAdsSdk::closeFullScreen() {
     if (!ad) return;
     std::weak_ptr<TestAd> weak = ad;
     post(0.0f, [weak] {
-        if (auto a = weak.lock(); a && a->events.closed) a->events.closed();
+        if (auto a = weak.lock())
+            if (auto h = a->events.closed) h();
     });
 }
 

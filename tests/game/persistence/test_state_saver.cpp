@@ -246,6 +246,30 @@ TEST(SceneSelection, ADimmedCardForASceneStillToComeOpensNothing) {
     EXPECT_EQ(s.scene(), "1.SelectionScene");
 }
 
+std::string bytesOf(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(StateSaver, LeavingBeforeTheRestoreKeepsTheFileAsTheChildLeftIt) {
+    ShellWorld s("early_leave");
+    s.open(3);
+    s.w->seconds(1.5f);
+    s.w->drag(s.w->node("/Shelf/Spot0/StarBlock")->position(), {0.0f, -2.0f, 0.0f}, 12);
+    s.w->seconds(1.0f);
+    s.press("/Canvas/ToScenes");
+    const std::string kept = bytesOf(s.saveFile("Sandbox"));
+    s.throughLoading();
+    s.press("/Canvas/Card3");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "Sandbox");
+    // Straight back out, before the restore has put anything back: the authored scene must not
+    // be written over what the child made.
+    s.press("/Canvas/ToScenes");
+    EXPECT_TRUE(s.e().log().contains("the save file is kept as it is"));
+    EXPECT_EQ(bytesOf(s.saveFile("Sandbox")), kept);
+}
+
 TEST(StateSaver, ARestoredSwitcherAndStateChangerShowTheirStoredLooks) {
     ShellWorld s("props");
     s.open(5);

@@ -6,6 +6,7 @@
 #include "game/persistence/SaveFile.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/NextSceneCalling.h"
+#include "game/shell/SoundManager.h"
 
 namespace playset {
 
@@ -99,6 +100,7 @@ void GrownUpGate::update() {
     if (held_ + 1e-4f >= holdSeconds) {
         auto action = std::move(pending_);
         Cancel();
+        if (unlockSound && SoundManager::instance) SoundManager::instance->PlayEffect(unlockSound);
         if (action) action();
         return;
     }
@@ -112,6 +114,7 @@ void GrownUpGate::describe(Fields<GrownUpGate>& f) {
     f.field("holdSeconds", &GrownUpGate::holdSeconds);
     f.field("giveUpAfter", &GrownUpGate::giveUpAfter);
     f.field("privacyUrl", &GrownUpGate::privacyUrl);
+    f.field("unlockSound", &GrownUpGate::unlockSound);
     f.method("AskForRate", &GrownUpGate::AskForRate);
     f.method("AskForPrivacyLink", &GrownUpGate::AskForPrivacyLink);
     f.method("AskToStartAgain", &GrownUpGate::AskToStartAgain);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/UIElements.h"
@@ -19,6 +20,7 @@ public:
     float holdSeconds = 3.0f;
     float giveUpAfter = 20.0f;  // the gate closes by itself when nobody holds the spot
     std::string privacyUrl = "https://playset.example.org/privacy";
+    AudioClipRef unlockSound;  // played when a hold gets through
 
     // Content-bound requests: each opens the gate; the action runs only once it is passed.
     void AskForRate();

@@ -160,11 +160,11 @@ done
 sox -q -G -m $parts $T/c.wav
 finish $T/c.wav giggle.ogg 0.004 0.05
 
-# boing: a springy cushion
+# springy: a springy cushion
 $S $T/a.wav synth 0.45 sine 180:420 tremolo 14 70 fade q 0.005 0.45 0.3
 $S $T/b.wav synth 0.45 sine 360:840 tremolo 14 70 fade q 0.005 0.45 0.3 vol 0.3
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
-finish $T/c.wav boing.ogg 0.003 0.12
+finish $T/c.wav springy.ogg 0.003 0.12
 
 # plop: something set down softly on a shelf
 $S $T/a.wav synth 0.12 sine 520:240 fade q 0.002 0.12 0.1
@@ -172,11 +172,11 @@ $S $T/b.wav synth 0.06 brownnoise lowpass 1200 fade q 0.001 0.06 0.05 vol 0.5
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav plop.ogg 0.002 0.04
 
-# squeak: a rubber balloon rubbed
+# rubber: a rubber balloon rubbed
 $S $T/a.wav synth 0.26 square 620:980 lowpass 2200 tremolo 40 50 fade q 0.02 0.26 0.1 vol 0.5
 $S $T/b.wav synth 0.26 sine 1240:1960 fade q 0.02 0.26 0.1 vol 0.3
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
-finish $T/c.wav squeak.ogg 0.01 0.06
+finish $T/c.wav rubber.ogg 0.01 0.06
 
 # whoosh: the character bar sliding
 $S $T/a.wav synth 0.6 pinknoise band 700 500 fade q 0.2 0.6 0.35 vol 0.8

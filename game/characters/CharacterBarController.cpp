@@ -189,14 +189,12 @@ void CharacterBarController::OpenPanel() {
         tweens().moveLocalAxis(button, 1, ButtonYPositionWithShowingPanel, 0.8f);
     tweens().moveLocalAxis(node(), 1, originalPositionY + panelHeight, 0.8f);
     if (!myCamera) return;
-    Ref<CharacterBarController> self(this);
-    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY - panelHeight, 0.8f).onComplete([self] {
-        if (!self) return;
+    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY - panelHeight, 0.8f).onComplete([this] {
         CameraController::stop = false;
-        self->stop = false;
-        if (self->characterPanelButton) self->characterPanelButton->interactable = true;
-        self->isCharacterPanelOpen = true;
-        forEachCharacterIn(self->arrayOfStandingPoints, [](CharacterManager& cm) { cm.isAllowToDrag = true; });
+        stop = false;
+        if (characterPanelButton) characterPanelButton->interactable = true;
+        isCharacterPanelOpen = true;
+        forEachCharacterIn(arrayOfStandingPoints, [](CharacterManager& cm) { cm.isAllowToDrag = true; });
     });
 }
 
@@ -211,13 +209,11 @@ void CharacterBarController::ClosePanel() {
         tweens().moveLocalAxis(button, 1, ButtonYPositionWithHiddenPanel, 0.8f);
     tweens().moveLocalAxis(node(), 1, originalPositionY, 0.8f);
     if (!myCamera) return;
-    Ref<CharacterBarController> self(this);
-    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY, 0.8f).onComplete([self] {
-        if (!self) return;
+    tweens().moveAxis(myCamera->node(), 1, cameraInitPositionY, 0.8f).onComplete([this] {
         CameraController::stop = false;
-        self->node()->setActive(false);
-        if (self->characterPanelButton) self->characterPanelButton->interactable = true;
-        self->isCharacterPanelOpen = false;
+        node()->setActive(false);
+        if (characterPanelButton) characterPanelButton->interactable = true;
+        isCharacterPanelOpen = false;
     });
 }
 

@@ -14,7 +14,8 @@ namespace playset {
 // character carried along the bar makes room for itself among its standing points.
 class CharacterBarController : public Behaviour {
 public:
-    static inline Ref<CharacterBarController> instance;
+    // The scene's bar (none again when the scene is replaced).
+    static inline PerScene<Ref<CharacterBarController>> instance;
 
     bool isScrollingOff = false;
     bool isCharacterPanelOpen = false;

@@ -190,10 +190,7 @@ void CharacterManager::DetectNearestGround(bool onGround) {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
-    Ref<CharacterManager> self(this);
-    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
-        if (self) self->ChangeMySortingOrderAccordingToWorld();
-    });
+    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([this] { ChangeMySortingOrderAccordingToWorld(); });
 }
 
 void CharacterManager::ChangeMySortingOrderAccordingToWorld() {
@@ -217,7 +214,7 @@ void CharacterManager::ResetMyCharacter() {
     engine().log().info("Resetting the Character Position.");
     node()->setRotation(originalRotation);
     CharacterBarController* bar = CharacterBarController::instance.get();
-    if (ItemMover::previousPosition.value().y <= -3.5f && bar && !bar->arrayOfStandingPoints.empty()) {
+    if (ItemMover::previousPosition->y <= -3.5f && bar && !bar->arrayOfStandingPoints.empty()) {
         const int i = bar->FindTheNearestChild_WithoutParent(node());
         node()->setParent(bar->arrayOfStandingPoints[static_cast<std::size_t>(i)].get());
         node()->setLocalPosition(Vec3(0.0f));

@@ -21,20 +21,14 @@ void ClothingItem::GoToGround() {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
-    Ref<ClothingItem> self(this);
-    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([self] {
-        if (self) self->ChangeMySortingOrderAccordingToWorld();
-    });
+    tweens().moveAxis(node(), 1, chosen->position().y, 0.5f).onComplete([this] { ChangeMySortingOrderAccordingToWorld(); });
 }
 
 void ClothingItem::ShrinkAndReturn() {
-    Ref<ClothingItem> self(this);
-    tweens().scale(node(), 0.0f, 0.25f).onComplete([self] {
-        if (!self) return;
-        Node* n = self->node();
-        n->setParent(nullptr);
-        n->setPosition(self->originalPosition);
-        self->tweens().scale(n, self->originalScale, 1.0f);
+    tweens().scale(node(), 0.0f, 0.25f).onComplete([this] {
+        node()->setParent(nullptr);
+        node()->setPosition(originalPosition);
+        tweens().scale(node(), originalScale, 1.0f);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/input/CameraController.h"
+#include "game/input/ItemMover.h"
 #include "game/interaction/Interactable.h"
 #include "game/interaction/PlacingObjectData.h"
 #include "game/persistence/SaveFile.h"
@@ -168,9 +169,13 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
 }
 
 void StateSaverAndLoader::apply(const MyLevelData& d) {
+    // What the child holds at this moment (with whatever it carries, a toy in a hand) stays in
+    // the finger; everything else is put back.
+    Node* held = ItemMover::selectedItem.get();
+    auto carried = [held](const Node* n) { return held && (n == held || n->isDescendantOf(held)); };
     for (const auto& e : d.arrayOfStructure) {
         Node* c = arrayOfAllObjects[static_cast<std::size_t>(e.childIndex)].get();
-        if (!c) continue;
+        if (!c || carried(c)) continue;
         Node* p = e.parentIndex < 0 ? nullptr : arrayOfAllObjects[static_cast<std::size_t>(e.parentIndex)].get();
         if (e.parentIndex >= 0 && !p) continue;  // its parent is gone: leave it where it is
         c->setParent(p);
@@ -201,19 +206,20 @@ void StateSaverAndLoader::apply(const MyLevelData& d) {
     if (tapped) CameraController::stop = false;
     for (std::size_t i = 0; i < arrayOfObjectStateToSave.size(); ++i) {
         auto& o = arrayOfObjectStateToSave[i];
-        if (!o) continue;
+        if (!o || carried(o->node())) continue;
         o->node()->setLocalPosition(Vec3(d.arrayOfPositionsX[i], d.arrayOfPositionsY[i], 0.0f));
         const float s = d.arrayOfLocalScaleX[i];
         o->node()->setLocalScale(Vec3(s, s, 1.0f));
     }
     for (std::size_t i = 0; i < arrayOfObjectStateToSave.size(); ++i) {
         auto& o = arrayOfObjectStateToSave[i];
-        if (!o) continue;
+        if (!o || carried(o->node())) continue;
         o->isAllowToDrag = d.arrayOfIsAllowToDrag[i];
         o->node()->setActive(d.arrayOfActiveStatus[i]);
         if (!o) continue;  // a deactivation may have taken it
-        o->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[i],
-                                                d.arrayOfSortingLayerName[i].value_or("Default"));
+        std::string layer = d.arrayOfSortingLayerName[i].value_or("Default");
+        if (layer == "Drag_Layer") layer = "Default";
+        o->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[i], layer);
     }
 }
 
@@ -255,6 +261,8 @@ MyLevelData StateSaverAndLoader::capture() {
         if (!r) r = n->getComponentInChildren<SpriteRenderer>(true);
         if (!r) r = n->getComponentInChildren<SkinnedSpriteMesh>(true);
         d.arrayOfSortingLayerName[i] = r ? r->sortingLayerName : std::string("Default");
+        // Carried, or let go a moment ago: it comes back lying in the world, never still carried.
+        if (d.arrayOfSortingLayerName[i] == "Drag_Layer") d.arrayOfSortingLayerName[i] = "Default";
         d.arrayOfIsAllowToDrag[i] = o->isAllowToDrag;
         d.arrayOfActiveStatus[i] = n->activeSelf();
     }
@@ -294,7 +302,6 @@ void StateSaverAndLoader::describe(Fields<StateSaverAndLoader>& f) {
     f.field("arrayOfAllObjects", &StateSaverAndLoader::arrayOfAllObjects);
     f.field("arrayOfInteractableForInitStoringOrder", &StateSaverAndLoader::arrayOfInteractableForInitStoringOrder);
     f.field("savingFileName", &StateSaverAndLoader::savingFileName);
-    f.field("pathName", &StateSaverAndLoader::pathName);
     f.field("myCamera", &StateSaverAndLoader::myCamera);
     f.method("SaveTheState", &StateSaverAndLoader::SaveTheState);
 }

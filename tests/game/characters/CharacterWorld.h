@@ -35,10 +35,6 @@ inline json& componentEntry(json& nodeEntry, const std::string& type) {
 
 class CharacterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     // The bar closes as the scene starts; a second later the room is still.
     static void settle(World& w) { w.seconds(1.0f); }
     // Picks what lies at `from` with a finger and lets go at `to`, then lets it settle.

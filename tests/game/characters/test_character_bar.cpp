@@ -257,3 +257,33 @@ TEST_F(CharacterTest, NearestStandingPointAndNearestFreeOne) {
 
 }  // namespace
 }  // namespace playset::test
+
+namespace playset::test {
+namespace {
+
+// Work a behaviour started dies with it: the bar removed (its component alone) while it opens,
+// a character removed while it falls. Nothing runs on what is gone (the sanitizer build checks).
+TEST_F(CharacterTest, WorkOfARemovedBarOrCharacterStopsWithIt) {
+    World w(roomWith());
+    settle(w);
+    tapButton(w, "/Canvas/BarButton");
+    w.seconds(0.3f);
+    const float camY = camera(w)->position().y;
+    EXPECT_LT(camY, -0.1f);  // on its way down
+    w->destroy(&barOf(w));
+    w.seconds(1.0f);
+    EXPECT_NEAR(camera(w)->position().y, camY, 1e-4f);  // the camera's move died with the bar
+    EXPECT_TRUE(w.node("/Main Camera/Bar")->activeSelf());
+
+    Node* kid = w.node("/Kid");
+    w.drag(kid->position(), {-6, 3, 0}, 6);
+    w.frames(6);  // let go in the air: falling
+    const float y = kid->position().y;
+    EXPECT_GT(y, -2.9f);
+    w->destroy(kid->getComponent<CharacterManager>());
+    w.seconds(1.0f);
+    EXPECT_NEAR(kid->position().y, y, 1e-4f);
+}
+
+}  // namespace
+}  // namespace playset::test

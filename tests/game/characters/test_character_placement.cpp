@@ -11,6 +11,7 @@ namespace playset::test {
 namespace {
 
 struct SettleCase {
+    const char* name;
     const char* what;
     Vec3 releaseAt;
     const char* parent;  // "" for a root
@@ -41,15 +42,15 @@ TEST_P(CharacterSettles, KidReleasedThere) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CharacterSettles,
     ::testing::Values(
-        SettleCase{"a place with a free point: the nearest one", {-4.3f, 0.6f, 0}, "/Bench/P1", {-3.9f, 0.5f, 0}, 300, Vec3(1)},
-        SettleCase{"a full place is passed over: down to the ground", {3, 1.6f, 0}, "", {3, -3, 0}, 10 + 42 * 800, Vec3(1)},
-        SettleCase{"a place without points under the feet: stays there", {-1.2f, -3.45f, 0}, "/Rug", {-1.2f, -3.45f, 0}, 700, Vec3(1)},
-        SettleCase{"a place without points below: dropped onto it", {-0.8f, 0.005f, 0}, "/Rug", {-0.8f, -3.5f, 0}, 700, Vec3(1)},
-        SettleCase{"ground under the feet: stays, re-sorted", {3.5f, -2.005f, 0}, "", {3.5f, -2.005f, 0}, 10 + 42 * 700, Vec3(1)},
-        SettleCase{"in the air: falls onto the ground below", {-6, 3, 0}, "", {-6, -3, 0}, 10 + 42 * 800, Vec3(1)},
-        SettleCase{"nothing anywhere, picked in the room: back to the drag start", {6.2f, 2, 0}, "", {-6, -2, 0},
+        SettleCase{"FreePointOfAPlace", "a place with a free point: the nearest one", {-4.3f, 0.6f, 0}, "/Bench/P1", {-3.9f, 0.5f, 0}, 300, Vec3(1)},
+        SettleCase{"FullPlacePassedOver", "a full place is passed over: down to the ground", {3, 1.6f, 0}, "", {3, -3, 0}, 10 + 42 * 800, Vec3(1)},
+        SettleCase{"PlaceWithoutPointsUnderTheFeet", "a place without points under the feet: stays there", {-1.2f, -3.45f, 0}, "/Rug", {-1.2f, -3.45f, 0}, 700, Vec3(1)},
+        SettleCase{"PlaceWithoutPointsBelow", "a place without points below: dropped onto it", {-0.8f, 0.005f, 0}, "/Rug", {-0.8f, -3.5f, 0}, 700, Vec3(1)},
+        SettleCase{"GroundUnderTheFeet", "ground under the feet: stays, re-sorted", {3.5f, -2.005f, 0}, "", {3.5f, -2.005f, 0}, 10 + 42 * 700, Vec3(1)},
+        SettleCase{"InTheAirAboveGround", "in the air: falls onto the ground below", {-6, 3, 0}, "", {-6, -3, 0}, 10 + 42 * 800, Vec3(1)},
+        SettleCase{"NothingAnywhereBackToTheDragStart", "nothing anywhere, picked in the room: back to the drag start", {6.2f, 2, 0}, "", {-6, -2, 0},
                    10 + 42 * 700, Vec3(0.7f, 0.7f, 1)}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterTest, SnapPlaysThePlacesSoundThenRaisesItsEventWithThePoint) {
     World w(roomWith());
@@ -138,6 +139,7 @@ TEST_F(CharacterTest, PlacingShowsTheHandsWhoseGripsHoldThings) {
 // Outfits by number
 
 struct OutfitCase {
+    const char* name;
     const char* what;
     std::function<void(CharacterManager&)> change;
     const char* group;  // the variants' parent under the kid
@@ -169,11 +171,11 @@ TEST_P(Outfits, ExactlyOneVariantIsLeftOn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Outfits,
     ::testing::Values(
-        OutfitCase{"dress 1", [](CharacterManager& c) { c.ChangeMyDressTo(1); }, "Dresses", 1},
-        OutfitCase{"shoes 2 on both feet", [](CharacterManager& c) { c.ChangeMyShoesTo(2); }, "Shoes", 2},
-        OutfitCase{"gloves 1 on both hands", [](CharacterManager& c) { c.ChangeMyGlovesTo(1); }, "Gloves", 1},
-        OutfitCase{"a number with no variant changes nothing", [](CharacterManager& c) { c.ChangeMyShoesTo(7); }, "Shoes", -1}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+        OutfitCase{"Dress1", "dress 1", [](CharacterManager& c) { c.ChangeMyDressTo(1); }, "Dresses", 1},
+        OutfitCase{"Shoes2", "shoes 2 on both feet", [](CharacterManager& c) { c.ChangeMyShoesTo(2); }, "Shoes", 2},
+        OutfitCase{"Gloves1", "gloves 1 on both hands", [](CharacterManager& c) { c.ChangeMyGlovesTo(1); }, "Gloves", 1},
+        OutfitCase{"NumberWithoutVariant", "a number with no variant changes nothing", [](CharacterManager& c) { c.ChangeMyShoesTo(7); }, "Shoes", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterTest, TheWornDressIsTheLastActiveOne) {
     World w(roomWith([](json& j) {

@@ -5,6 +5,7 @@
 
 #include "game/characters/AttacherObjects.h"
 #include "game/characters/ClothAttacherObjects.h"
+#include "engine/render/SkinnedSpriteMesh.h"
 
 namespace playset::test {
 namespace {
@@ -53,6 +54,34 @@ TEST_F(DressUpRoom, EveryChildCanBePulledOutDressedAndPutBack) {
         EXPECT_EQ(kid->getComponentInChildren<SpriteRenderer>()->sortingLayerName, "Character_Layer");
     }
     for (const auto& line : w->log().lines()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+TEST_F(DressUpRoom, AChildsArmsFollowItsHandsAndTheWavingArmComesInFront) {
+    World w(R"({"name": "empty", "nodes": []})");
+    w->loadSceneNow(4);
+    w.seconds(1.5f);
+    tapButton(w, "/Canvas/BarButton");
+    w.seconds(1.2f);
+    Node* kid = w.node("/Main Camera/Bar/Point5/Kai");
+    // Picked, its idle clip starts over; it stands on the floor a moment later.
+    w.drag(kid->position() + Vec3(0, 0.8f, 0), {2, -2.2f, 0}, 6);
+    Node* wrist = w.node("/Kai/Rig/RightArm_1/RightArm_1b/RightArm_3");
+    Node* target = w.node("/Kai/Rig/RightTarget");
+    Node* shoulder = w.node("/Kai/Rig/RightArm_1");
+    auto* arm = w.node("/Kai/SpriteMeshes/RightArm_2")->getComponent<SkinnedSpriteMesh>();
+    auto order = [&](const char* path) { return w.node(path)->getComponent<SpriteRenderer>()->sortingOrder; };
+    w.seconds(0.9f);  // about a second into the clip: the arm hangs, behind the body
+    EXPECT_LT(glm::distance(wrist->position(), target->position()), 0.05f);
+    EXPECT_LT(wrist->position().y, shoulder->position().y);
+    EXPECT_LT(arm->sortingOrder, order("/Kai/Legs"));
+    w.seconds(1.3f);  // waving: the hand is up by the head and the arm in front of it
+    EXPECT_GT(wrist->position().y, shoulder->position().y);
+    EXPECT_LT(glm::distance(wrist->position(), target->position()), 0.05f);
+    EXPECT_GT(arm->sortingOrder, order("/Kai/Head"));
+    // The skinned arm bends with its bones: its lowest vertices end at the raised wrist.
+    float top = -1e9f;
+    for (const Vec3& v : arm->deformedVertices()) top = std::max(top, v.y);
+    EXPECT_GT(top, shoulder->position().y);
 }
 
 TEST_F(DressUpRoom, TheBalloonsThreadRunsFromItsPostToIt) {

@@ -1,5 +1,6 @@
 #include "game/persistence/StateSaverAndLoader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -182,7 +183,14 @@ void StateSaverAndLoader::apply(const MyLevelData& d) {
     }
     if (Camera* cam = myCamera ? myCamera.get() : engine().mainCamera()) {
         Vec3 at = cam->node()->position();
-        cam->node()->setPosition(Vec3(d.CameraX, at.y, at.z));
+        float x = d.CameraX;
+        // Saved on another screen size (a turned phone, a resized window): the view stays on the
+        // background, within the pan limits of the screen it has now.
+        if (auto* pan = cam->node()->getComponent<CameraController>()) {
+            if (pan->minimum_CameraX > pan->maximum_CameraX) x = 0.5f * (pan->minimum_CameraX + pan->maximum_CameraX);
+            else x = std::clamp(x, pan->minimum_CameraX, pan->maximum_CameraX);
+        }
+        cam->node()->setPosition(Vec3(x, at.y, at.z));
     }
     for (std::size_t i = 0; i < arrayOfGeneratorsObjects.size(); ++i)
         if (auto& g = arrayOfGeneratorsObjects[i]) g->currentIndexToActive = d.arrayOfGeneratorObjectUsed[i];

@@ -39,7 +39,7 @@ TEST_F(ContentCheckOfACopy, ListsEveryFaultOfABrokenCopy) {
     EXPECT_EQ(run.code, 2);
     const char* expected[] = {
         "scenes/factory.json:8:61: /Main Camera: Camera.orthographicSize: expected a number, got a string",
-        "scenes/factory.json:88:27: /valve: Collider1.RequiredNode: no node at \"/NoSuchLevel\"",
+        "scenes/factory.json:75:27: /valve: Collider1.RequiredNode: no node at \"/NoSuchLevel\"",
         "scenes/sandbox.json:37:42: /ItemMover: unknown component type \"ItemMoover\"",
         "templates/factory_jar.json:6:45: /Jar: Interactable.tapingSound: unknown field",
         "sprites/factory/sprites.json:2:25: container_milc.svg: no picture of that name beside this file",

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, MutatedContent,
     ::testing::Values(
         Mutation{"PositionBeyondAFloat", "scenes/factory.json", R"("position": [-14.2, -1.4, 0])", R"("position": [1e39, -1.4, 0])",
-                 "scenes/factory.json:54:19: /ValveTank: position: the number 1e+39 is too large"},
+                 "scenes/factory.json:41:19: /ValveTank: position: the number 1e+39 is too large"},
         Mutation{"SortingOrderBeyondAnInt", "scenes/factory.json", R"("sortingOrder": 100,)", R"("sortingOrder": 2147483648,)",
                  "/ValveTank: SpriteRenderer.sortingOrder: expected an integer from -2147483648 to 2147483647, got 2147483648"},
         Mutation{"ClipTimeBelowZero", "scenes/factory.json", R"({"time": 1.5, )", R"({"time": -1.5, )",

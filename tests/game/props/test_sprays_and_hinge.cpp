@@ -74,7 +74,7 @@ TEST_F(Tools, DraggingTheHandleMovesTheArmTargetAndTheArmBendsAfterIt) {
     EXPECT_NEAR(w->node("/Arm/Upper/Lower/Tip")->position().x, target->position().x, 0.05f);
     EXPECT_NEAR(w->node("/Arm/Upper/Lower/Tip")->position().y, target->position().y, 0.05f);
     EXPECT_FALSE(CameraController::stop) << "the release frees the pan";
-    EXPECT_EQ(voicesOf("squeak.ogg"), 1) << "the arm creaks once as it is taken";
+    EXPECT_EQ(voicesOf("desklamp.ogg"), 1) << "the arm creaks once as it is taken";
 }
 
 TEST_F(Tools, ADragThatMissesTheHandleLeavesTheTargetAlone) {
@@ -109,6 +109,23 @@ TEST_F(Tools, SomethingThatIsNoClothingLiesOnTheUnfoldersRailAsItIs) {
     w->seconds(1.0f);
     EXPECT_EQ(towel->parent(), w->node("/Rail/Hook"));
     for (const auto& line : w->engine().log().lines()) EXPECT_EQ(line.find("Unfolded"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace playset
+
+namespace playset {
+namespace {
+
+TEST_F(Tools, ADressHungOnTheRailIsUnfoldedAndFitsItsNewBox) {
+    Node* dress = w->node("/Dress");
+    const Vec2 folded = Vec2(dress->getComponent<BoxCollider2D>()->bounds().size);
+    w->drag(dress->position(), w->node("/Rail/Hook")->position(), 8);
+    w->seconds(1.0f);
+    ASSERT_EQ(dress->parent(), w->node("/Rail/Hook"));
+    EXPECT_EQ(dress->getComponent<SpriteRenderer>()->sprite->path, "dressup/dress_2.svg");
+    const Vec2 unfolded = Vec2(dress->getComponent<BoxCollider2D>()->bounds().size);
+    EXPECT_NE(unfolded, folded) << "the box was refitted to the unfolded picture";
 }
 
 }  // namespace

@@ -902,7 +902,12 @@ Report Monkey::run() {
     report_.stoppedEarly = stop_;
     gArmed = 0;
     report_.state = 0xcbf29ce484222325ULL;
-    for (unsigned char ch : dumpText(dumpScene(engine_))) {
+    // Where the save files live is not part of the game's state (the log names the save path).
+    std::string text = dumpText(dumpScene(engine_));
+    const std::string dataDir = engine_.dataDirectory().string();
+    for (std::size_t at; !dataDir.empty() && (at = text.find(dataDir)) != std::string::npos;)
+        text.replace(at, dataDir.size(), "<data-dir>");
+    for (unsigned char ch : text) {
         report_.state ^= ch;
         report_.state *= 0x100000001b3ULL;
     }

@@ -324,4 +324,21 @@ $S $T/b.wav synth 0.6 sine 300:600 fade q 0.2 0.6 0.35 vol 0.25
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav whoosh.ogg 0.1 0.2
 
+# --- the menu, the selection and the loading screen ---
+
+# chime: three bright bells rising, for the title landing and a card chosen
+i=0; parts=""
+for f in 784 988 1319; do
+  $S $T/h$i.wav synth 0.5 sine $f sine $((f * 2)) fade q 0.003 0.5 0.45 pad $(echo "0.09 * $i" | bc -l | sed 's/^\./0./')
+  parts="$parts $T/h$i.wav"; i=$((i + 1))
+done
+sox -q -G -m $parts $T/c.wav
+finish $T/c.wav chime.ogg 0.003 0.2
+
+# unlock: a soft two-note "ta-da" when a grown-up's hold gets through
+$S $T/a.wav synth 0.16 sine 660 fade q 0.005 0.16 0.12
+$S $T/b.wav synth 0.36 sine 990 fade q 0.005 0.36 0.3 pad 0.14
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav unlock.ogg 0.003 0.15
+
 echo "sounds written to $(pwd)"

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+
+namespace playset {
+
+// A colouring pencil: while a finger holds it, every part of the sheep it touches takes its colour.
+class ChangePencilColor : public Behaviour {
+public:
+    Color PencilColor{1.0f};
+    bool isAllow = false;
+
+    void onPointerDown() override;
+    void onPointerUp() override;
+    void onTriggerEnter(Collider2D& other) override;
+    static void describe(Fields<ChangePencilColor>& f);
+};
+
+}  // namespace playset

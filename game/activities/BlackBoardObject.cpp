@@ -50,6 +50,7 @@ void BlackBoardObject::press() {
         stop = true;
         selectedItem = piece;
         offset = piece->position() - location;
+        if (pieceSound) pieceSound->Play();
         break;
     }
 }
@@ -76,6 +77,7 @@ void BlackBoardObject::describe(Fields<BlackBoardObject>& f) {
     f.field("movementArea", &BlackBoardObject::movementArea);
     f.field("height", &BlackBoardObject::height);
     f.field("width", &BlackBoardObject::width);
+    f.field("pieceSound", &BlackBoardObject::pieceSound);
 }
 
 PLAYSET_COMPONENT(BlackBoardObject)

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 
@@ -23,6 +24,8 @@ public:
     Vec3 offset{0.0f};
     Vec3 curScreenPoint{0.0f};
     Vec3 curPosition{0.0f};
+    // Optional: played when a piece is taken, so the child hears the paper move.
+    Ref<AudioSource> pieceSound;
 
     void start() override;
     void update() override;

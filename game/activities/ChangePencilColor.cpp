@@ -24,12 +24,14 @@ void ChangePencilColor::onTriggerEnter(Collider2D& other) {
     // A part drawn as a plain picture takes the colour the same way as a skinned one.
     if (auto* mesh = part->getComponent<SkinnedSpriteMesh>()) mesh->color = PencilColor;
     else if (auto* picture = part->getComponent<SpriteRenderer>()) picture->color = PencilColor;
+    if (colourSound) colourSound->Play();
     engine().log().info(part->name);
 }
 
 void ChangePencilColor::describe(Fields<ChangePencilColor>& f) {
     f.field("PencilColor", &ChangePencilColor::PencilColor);
     f.field("isAllow", &ChangePencilColor::isAllow);
+    f.field("colourSound", &ChangePencilColor::colourSound);
 }
 
 PLAYSET_COMPONENT(ChangePencilColor)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 
@@ -9,6 +10,8 @@ class ChangePencilColor : public Behaviour {
 public:
     Color PencilColor{1.0f};
     bool isAllow = false;
+    // Optional: played as a part takes the colour.
+    Ref<AudioSource> colourSound;
 
     void onPointerDown() override;
     void onPointerUp() override;

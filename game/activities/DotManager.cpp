@@ -49,6 +49,7 @@ void DotManager::update() {
 
 void DotManager::startLine(const Vec3& tip) {
     dotGenerated = true;
+    if (drawSound) drawSound->Play();
     if (!dot) return;
     Node* line = engine().instantiate(dot.get(), stickypad->node());
     if (!line) return;
@@ -81,6 +82,7 @@ void DotManager::describe(Fields<DotManager>& f) {
     f.field("stickypad", &DotManager::stickypad);
     f.field("pointerToPoint", &DotManager::pointerToPoint);
     f.field("currentSortingOrder", &DotManager::currentSortingOrder);
+    f.field("drawSound", &DotManager::drawSound);
 }
 
 PLAYSET_COMPONENT(DotManager)

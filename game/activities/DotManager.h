@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Behaviour.h"
@@ -24,6 +25,8 @@ public:
     Ref<Node> selectedItem;
     bool stop = false;
     Vec3 previousPosition{0.0f};
+    // Optional: played as a line starts on the pad.
+    Ref<AudioSource> drawSound;
 
     void start() override;
     void update() override;

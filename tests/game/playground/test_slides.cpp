@@ -40,6 +40,7 @@ TEST_P(SlideRides, KidGoesUpComesDownAndCanBeCarriedAgain) {
     w.seconds(0.35f);  // the release wait and the snap onto the point
     ASSERT_EQ(kid->parent()->parent(), w.node(r.area)) << "the kid is not on the ride's point";
     const Vec3 start = kid->parent()->position();  // the ride begins and ends on the point
+    kid->setLocalPosition(kid->localPosition() + Vec3(0, 0, 0.7f));  // a rider off the depth plane
     EXPECT_FALSE(character->isAllowToDrag) << "a rider is locked from the moment it is placed";
 
     // Halfway through the ride the kid is at its highest and shows the ride's animation.

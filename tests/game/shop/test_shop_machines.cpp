@@ -50,6 +50,13 @@ TEST_F(ShopMachines, TurntableTurnsItsPointAQuarterAndStaysTurned) {
     EXPECT_NEAR(w.node("/Turntable")->eulerAngles().z, 0.0f, 1e-3f) << "the machine itself stays put";
 }
 
+TEST_F(ShopMachines, ADisabledMachineTakesTheObjectButDoesNotReact) {
+    w.node("/Turntable")->getComponent<ScaningMAchine>()->setEnabled(false);
+    carryInto("/Box1", "/Turntable", 1.0f);
+    ASSERT_TRUE(onPoint("/Box1", "/Turntable"));
+    EXPECT_NEAR(w.node("/Turntable/P0")->eulerAngles().z, 0.0f, 1e-3f);
+}
+
 TEST_F(ShopMachines, TrapdoorLetsTheBoxFallUnderPhysicsForGood) {
     carryInto("/Box2", "/Trapdoor", 0.35f);
     Node* box = n("/Box2");

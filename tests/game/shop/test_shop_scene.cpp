@@ -79,6 +79,11 @@ TEST_F(ShopScene, AChildWalkingThroughTheGateLightsItsLamp) {
     w.seconds(1.2f);
     auto& bar = *w.node("/Main Camera/Bar")->getComponent<CharacterBarController>();
     ASSERT_TRUE(bar.isCharacterPanelOpen);
+    // The camera has sunk for the bar; the scale's reading stays on the scale's display.
+    const Vec4 label = screenRectOf(w.node("/Canvas/Weight"));
+    const Vec3 display = w->mainCamera()->worldToScreen(w.node("/Scale/Display")->position());
+    EXPECT_NEAR(label.x + label.z * 0.5f, display.x, 1.0f);
+    EXPECT_NEAR(label.y + label.w * 0.5f, display.y, 1.0f);
     Node* kid = bar.arrayOfStandingPoints[2]->child(0);
     ASSERT_NE(kid, nullptr);
     const Vec3 grip(0, 0.8f, 0);

@@ -324,4 +324,78 @@ $S $T/b.wav synth 0.6 sine 300:600 fade q 0.2 0.6 0.35 vol 0.25
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav whoosh.ogg 0.1 0.2
 
+# --- the menu, the selection and the loading screen ---
+
+# chime: three bright bells rising, for the title landing and a card chosen
+i=0; parts=""
+for f in 784 988 1319; do
+  $S $T/h$i.wav synth 0.5 sine $f sine $((f * 2)) fade q 0.003 0.5 0.45 pad $(echo "0.09 * $i" | bc -l | sed 's/^\./0./')
+  parts="$parts $T/h$i.wav"; i=$((i + 1))
+done
+sox -q -G -m $parts $T/c.wav
+finish $T/c.wav chime.ogg 0.003 0.2
+
+# unlock: a soft two-note "ta-da" when a grown-up's hold gets through
+$S $T/a.wav synth 0.16 sine 660 fade q 0.005 0.16 0.12
+$S $T/b.wav synth 0.36 sine 990 fade q 0.005 0.36 0.3 pad 0.14
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav unlock.ogg 0.003 0.15
+
+# slide: a long happy slide down, a falling whistle over soft air
+$S $T/a.wav synth 1.2 sine 900:300 fade q 0.05 1.2 0.4 vol 0.5
+$S $T/b.wav synth 1.2 pinknoise band 900 600 fade q 0.1 1.2 0.5 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav slide.ogg 0.05 0.3
+
+# steps: little feet walking down the stairs
+i=0; parts=""
+for f in 420 380 340 300; do
+  $S $T/s$i.wav synth 0.07 sine $f:$((f - 120)) fade q 0.002 0.07 0.05 pad $(echo "0.22 * $i" | bc -l | sed 's/^\./0./')
+  parts="$parts $T/s$i.wav"; i=$((i + 1))
+done
+sox -q -G -m $parts $T/c.wav
+finish $T/c.wav steps.ogg 0.002 0.05
+
+# paper: a sticky note slid on the board
+$S $T/a.wav synth 0.25 pinknoise highpass 2500 fade q 0.03 0.25 0.12 vol 0.5
+finish $T/a.wav paper.ogg 0.02 0.08
+
+# scribble: the tip touching the sticky pad and starting a line
+$S $T/a.wav synth 0.35 whitenoise band 3200 1500 tremolo 18 80 fade q 0.02 0.35 0.12 vol 0.5
+finish $T/a.wav scribble.ogg 0.02 0.1
+
+# crayon: a sheep part coloured in
+$S $T/a.wav synth 0.18 pinknoise band 1800 900 fade q 0.01 0.18 0.08 vol 0.5
+$S $T/b.wav synth 0.18 sine 660:880 fade q 0.01 0.18 0.1 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav crayon.ogg 0.01 0.06
+
+# beep: the checkout scanner
+$S $T/a.wav synth 0.16 square 1760 lowpass 4000 fade q 0.005 0.16 0.03 vol 0.35
+finish $T/a.wav beep.ogg 0.003 0.03
+
+# ding: the scale settling on a weight
+$S $T/a.wav synth 0.7 sine 1320 fade q 0.002 0.7 0.6
+$S $T/b.wav synth 0.7 sine 2640 fade q 0.002 0.7 0.6 vol 0.25
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav ding.ogg 0.002 0.3
+
+# wrap: the gift-wrapping machine at work, a paper rustle over a hum
+$S $T/a.wav synth 1.4 pinknoise highpass 1800 tremolo 9 70 fade q 0.05 1.4 0.2 vol 0.45
+$S $T/b.wav synth 1.4 sine 140 tremolo 6 40 fade q 0.05 1.4 0.2 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav wrap.ogg 0.05 0.15
+
+# trapdoor: a wooden flap opening with a creak
+$S $T/a.wav synth 0.4 sawtooth 180:120 lowpass 900 tremolo 30 60 fade q 0.01 0.4 0.2 vol 0.4
+$S $T/b.wav synth 0.08 brownnoise lowpass 700 fade q 0.001 0.08 0.06 pad 0.32
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav trapdoor.ogg 0.01 0.1
+
+# turn: the turntable turning with a soft click
+$S $T/a.wav synth 0.5 sine 300:360 tremolo 20 50 fade q 0.02 0.5 0.2 vol 0.4
+$S $T/b.wav synth 0.04 square 1200 fade q 0.001 0.04 0.03 vol 0.3 pad 0.46
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav turn.ogg 0.01 0.08
+
 echo "sounds written to $(pwd)"

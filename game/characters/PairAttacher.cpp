@@ -59,11 +59,9 @@ void PairAttacher::InteractedWith() {
             return;
         }
     }
-    // Nothing took it: it stays where it was let go, drawn by its height rather than over
-    // everything. Let go below the background (over the open character bar) it would be out of
-    // reach once the bar closes, so there it drops onto the nearest ground instead.
-    if (OnBackground(pos)) ChangeMySortingOrderAccordingToWorld();
-    else GoToGround();
+    // Nothing took it (let go over the open bar, below the floor): it goes back to where it
+    // came from rather than staying out of reach, still drawn as carried.
+    ResetMe();
 }
 
 int& ShoeAttacher::wornNumber(CharacterManager& c) { return c.currentShoeNumber; }

@@ -128,16 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"gloves 2 on a kid wearing 0", "Gloves", "Gloves", 2, 0, "sandbox/block.svg", "sandbox/duck.svg"}),
     [](const auto& info) { return std::string(info.param.pair); });
 
-TEST_F(CharacterTest, PairWithNothingBelowStaysHangingDrawnByItsHeight) {
+TEST_F(CharacterTest, PairWithNothingBelowGoesBackWhereItCameFrom) {
     World w(roomWith());
     Node* shoes = w.node("/Shoes");
     settle(w);
+    const std::string home = parentPath(shoes);
+    const Vec3 start = shoes->position();
     carry(w, shoes->position(), {6.2f, 3, 0});
-    EXPECT_EQ(parentPath(shoes), "");
-    expectNear(shoes->position(), {6.2f, 3, 0});
-    // Not left on the carry's layer, drawn over everything else.
-    for (Node* picture : shoes->children()) EXPECT_EQ(layerOf(picture), "Default") << picture->name;
-    EXPECT_EQ(lowestOrder(shoes), WorldDepthOrder(3.0f));
+    // Not left hanging where nothing holds it, still drawn as carried.
+    EXPECT_EQ(parentPath(shoes), home);
+    expectNear(shoes->position(), start);
+    EXPECT_EQ(shoes->child(0)->getComponent<SpriteRenderer>()->sortingLayerName, "Default");
     // Over the bench's free point it snaps, with the bench's sound.
     carry(w, shoes->position(), {-5.0f, 0.55f, 0});
     EXPECT_EQ(parentPath(shoes), "/Bench/P0");
@@ -145,24 +146,20 @@ TEST_F(CharacterTest, PairWithNothingBelowStaysHangingDrawnByItsHeight) {
     EXPECT_EQ(w.audio().played.back().clip, "drop.ogg");
 }
 
-TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsDropsOntoTheFloor) {
+TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsGoesHome) {
     World w(roomWith());
     Node* gloves = w.node("/Gloves");
     settle(w);
+    const Vec3 start = gloves->position();
     openBar(w);
     // The bar's free point lies below the background: left hanging there the gloves would be
     // out of reach once the bar closes.
     const Vec3 freePoint = w.node("/Main Camera/Bar/Point4")->position();
     ASSERT_LT(freePoint.y, -5.0f);
     carry(w, gloves->position(), freePoint);
-    EXPECT_EQ(parentPath(gloves), "");
-    expectNear(gloves->position(), {freePoint.x, -3, 0});
+    expectNear(gloves->position(), start);
     for (Node* picture : gloves->children()) EXPECT_EQ(layerOf(picture), "Default") << picture->name;
-    EXPECT_EQ(lowestOrder(gloves), WorldDepthOrder(-3.0f));
     EXPECT_EQ(gloves->getComponent<PairAttacher>()->currentIndexHolding, 2);  // nobody dressed
-    tapButton(w, "/Canvas/BarButton");
-    w.seconds(1.0f);
-    expectNear(gloves->position(), {freePoint.x, -3, 0});
 }
 
 // Over the open bar, just below the floor's front edge: the circle still touches the floor, but a
@@ -170,7 +167,6 @@ TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsDropsOntoTheFloor) {
 struct EdgeCase {
     const char* what;
     const char* path;
-    bool dropsToTheFloor;  // straight up onto the floor's height, else home to `home`
     Vec3 home;
 };
 std::ostream& operator<<(std::ostream& o, const EdgeCase& c) { return o << c.what; }
@@ -189,16 +185,15 @@ TEST_P(LetGoBelowTheFloorsEdge, EndsOnTheBackground) {
     const Vec3 drop(4.0f, -5.1f, 0.0f);  // beside the bar's free point, nobody under it
     ASSERT_FALSE(OnBackground(drop));
     carry(w, item->position(), drop);
-    const Vec3 want = c.dropsToTheFloor ? Vec3(drop.x, -3.0f, 0.0f) : c.home;
-    expectNear(item->position(), want, c.what);
+    expectNear(item->position(), c.home, c.what);
     EXPECT_TRUE(OnBackground(item->position()));
     for (auto* sr : item->getComponentsInChildren<SpriteRenderer>()) EXPECT_EQ(sr->sortingLayerName, "Default") << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LetGoBelowTheFloorsEdge,
-                         ::testing::Values(EdgeCase{"toy goes home", "/Toy", false, {2, 3, 0}},
-                                           EdgeCase{"dress goes home", "/Dress", false, {-2, 2.5f, 0}},
-                                           EdgeCase{"shoes drop onto the floor", "/Shoes", true, {}}),
+                         ::testing::Values(EdgeCase{"toy goes home", "/Toy", {2, 3, 0}},
+                                           EdgeCase{"dress goes home", "/Dress", {-2, 2.5f, 0}},
+                                           EdgeCase{"shoes go home", "/Shoes", {0, 2.5f, 0}}),
                          [](const auto& info) { return std::string(info.param.path).substr(1); });
 
 TEST_F(CharacterTest, DressRefusedByAKidInTheBarGlovesAreNot) {

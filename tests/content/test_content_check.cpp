@@ -1,6 +1,9 @@
 // `playset content check`: the shipped content is sound, and a broken copy has every fault named
 // with its file, line and column, node path and field.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <fstream>
+#include <algorithm>
 
 #include "content/ContentCopy.h"
 #include "engine/content/ContentCheck.h"
@@ -53,12 +56,19 @@ TEST_F(ContentCheckOfACopy, ListsEveryFaultOfABrokenCopy) {
 }
 
 TEST_F(ContentCheckOfACopy, ABrokenProjectFileIsToldWithEveryFaultInIt) {
+    // Lines counted from the shipped file, so the check survives a longer build list.
+    std::ifstream in(dir_ / "project.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto lineOf = [&](const std::string& s) {
+        return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find(s)), '\n'));
+    };
+    const std::string water = lineOf(R"("Water")"), gravity = lineOf(R"("gravity")");
     edit(dir_ / "project.json", R"("Water": 4)", R"("Water": 3.7)");
     edit(dir_ / "project.json", R"("gravity")", R"("gravitty")");
     const auto run = contentTool({"check", dir_.string()});
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.out.find("project.json:12:14: layers.Water: expected an integer, got a number"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("project.json:16:15: gravitty: unknown field"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project.json:" + water + ":14: layers.Water: expected an integer, got a number"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project.json:" + gravity + ":15: gravitty: unknown field"), std::string::npos) << run.out;
 }
 
 TEST(ContentCheck, ADirectoryThatIsNotThereIsNamed) {

@@ -2,6 +2,10 @@
 // game refuses it with a message naming the place, and `content check` names the same fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "content/ContentCopy.h"
 #include "engine/Engine.h"
 #include "engine/content/ContentCheck.h"
@@ -17,8 +21,17 @@ struct Mutation {
     const char* file;      // below content/
     const char* from;      // the first occurrence is replaced
     const char* to;
-    const char* expected;  // a part of the message
+    const char* expected;  // a part of the message; "{}" stands for the line where `from` was
 };
+
+// The line (from 1) where `text` first stands in `file`, so the table survives edits elsewhere in it.
+std::string lineOf(const fs::path& file, const std::string& text) {
+    std::ifstream in(file);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = all.find(text);
+    if (at == std::string::npos) return "?";
+    return std::to_string(1 + std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
 
 class MutatedContent : public test::ContentCopy, public ::testing::WithParamInterface<Mutation> {};
 void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
@@ -42,12 +55,14 @@ std::string gameError(const fs::path& dir) {
 
 TEST_P(MutatedContent, IsRefusedWithAMessageNamingThePlace) {
     const Mutation& m = GetParam();
+    std::string expected = m.expected;
+    if (auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, lineOf(dir_ / m.file, m.from));
     test::edit(dir_ / m.file, m.from, m.to);
     const std::string said = gameError(dir_);
-    EXPECT_NE(said.find(m.expected), std::string::npos) << "expected: " << m.expected << "\ngot: " << said;
+    EXPECT_NE(said.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << said;
     std::string checked;
     for (const auto& p : checkContent(dir_).problems) checked += std::string(p.what()) + "\n";
-    EXPECT_NE(checked.find(m.expected), std::string::npos) << "expected: " << m.expected << "\ncheck said: " << checked;
+    EXPECT_NE(checked.find(expected), std::string::npos) << "expected: " << expected << "\ncheck said: " << checked;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         Mutation{"NotValidJson", "scenes/sandbox.json", R"("name": "Main Camera",)", R"("name": "Main Camera")",
                  "scenes/sandbox.json:6:7: not valid JSON: expected ',' or '}' in an object"},
         Mutation{"LayerBeyondAnInt", "project.json", R"("Water": 4)", R"("Water": 1e308)",
-                 "project.json:12:14: layers.Water: expected an integer, got a number"},
+                 "project.json:{}:14: layers.Water: expected an integer, got a number"},
         Mutation{"LayerWithAFraction", "project.json", R"("Water": 4)", R"("Water": 3.7)",
-                 "project.json:12:14: layers.Water: expected an integer, got a number"},
+                 "project.json:{}:14: layers.Water: expected an integer, got a number"},
         Mutation{"LayerBeyondTheMask", "project.json", R"("Water": 4)", R"("Water": 40)",
-                 "project.json:12:14: layers.Water: a collision layer is a number from 0 to 31, got 40"},
+                 "project.json:{}:14: layers.Water: a collision layer is a number from 0 to 31, got 40"},
         Mutation{"DuplicateKeyInTheProject", "project.json", R"("tags": [)", R"("tags": ["Extra"], "tags": [)",
-                 "project.json:7:22: not valid JSON: the key \"tags\" appears twice in one object"},
+                 "project.json:{}:22: not valid JSON: the key \"tags\" appears twice in one object"},
         Mutation{"UnknownKeyInTheProject", "project.json", R"("gravity")", R"("gravityy")",
-                 "project.json:16:15: gravityy: unknown field"},
+                 "project.json:{}:15: gravityy: unknown field"},
         Mutation{"TemplateContainingItself", "templates/factory_jar.json", R"("children": [)",
                  R"("children": [{"name": "Again", "template": "factory_jar"}, )",
                  "templates/factory_jar.json:9:46: /Jar/Again: the template contains itself: factory_jar -> factory_jar"},

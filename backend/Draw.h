@@ -14,6 +14,7 @@ namespace playset {
 class Engine;
 class Camera;
 class SpriteRenderer;
+class Renderer;
 class SkinnedSpriteMesh;
 class LineRenderer;
 class ParticleSystem;
@@ -105,6 +106,15 @@ private:
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
     SDL_Texture* dot_ = nullptr;
     std::string defaultFont_;
+    bool spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const;
+    struct Keyed {
+        int layer;
+        int order;
+        unsigned long long sequence;
+        Renderer* renderer;
+    };
+    std::vector<Keyed> keyed_;        // this frame's renderers; kept to spare the allocations
+    SpriteCache::Wanted wanted_;
     std::vector<SDL_Vertex> batch_;
     std::vector<int> batchIndices_;
 };

@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1500; ++i) e->frame(kDt);
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "load") {
+        std::printf("%.2f ms\n", loadUnloadFigure(std::stoi(argv[2])) / 1e6);
+        return 0;
+    }
     std::printf("Scale: the sandbox with N extra toys lying still off screen\n\n");
     const int counts[] = {0, 100, 1000, 3000, 10000, 30000};
     std::vector<Figures> fig;

@@ -214,6 +214,7 @@ struct Physics::World : b2ContactListener {
     };
     std::vector<StaticBody> statics;    // the shared static bodies
     bool proxiesMoved = false;          // shared-body fixtures moved: look for new pairs before the step
+    int createdSinceStep = 0;           // fixtures Box2D still lists as new
     bool emptyPending = false;          // a shape went degenerate in a query; its fixture goes at the next update
     std::vector<std::pair<int, Body*>> writeOrder;  // reused by writeBack
 
@@ -366,6 +367,7 @@ struct Physics::World : b2ContactListener {
         def.isSensor = s.collider->isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
         s.fixture = s.holder()->CreateFixture(&def);
+        ++createdSinceStep;
         if (s.owner) applyMass(*s.owner);
         else ++staticOf(s.ownBody).fixtures;
     }
@@ -528,6 +530,7 @@ struct Physics::World : b2ContactListener {
         ensureSynced();
         for (auto& b : bodies) applyBodyFields(*b);
         ++steps;
+        createdSinceStep = 0;
         if (proxiesMoved) {
             // What SetTransform would have asked of the step: pairs for the moved boxes first.
             const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
@@ -600,6 +603,12 @@ void Physics::removeCollider(Collider2D* c) {
     World& w = *world_;
     c->physicsHandle = nullptr;  // out of the world first: its own node hears nothing more
     ++w.mutating;
+    // Box2D looks through its list of new boxes for each one removed; after a scene's worth of
+    // new shapes (a load), their pairs are made now, as the next step would, so that list is empty.
+    if (w.createdSinceStep >= 1024 && s->fixture) {
+        const_cast<b2ContactManager&>(w.world.GetContactManager()).FindNewContacts();
+        w.createdSinceStep = 0;
+    }
     w.destroyFixture(*s);
     const std::size_t i = s->index;
     std::swap(w.shapes[i], w.shapes.back());

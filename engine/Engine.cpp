@@ -7,6 +7,32 @@
 
 namespace playset {
 
+namespace {
+// Engines alive on this thread, oldest first, and the one whose code is running.
+thread_local std::vector<Engine*> tLiveEngines;
+thread_local Engine* tCurrentEngine = nullptr;
+
+// Makes `e` the current engine for the length of a call into it, so the behaviours it runs see
+// their own engine's statics even while another engine is alive.
+class UseEngine {
+public:
+    explicit UseEngine(Engine* e) : saved_(tCurrentEngine) { tCurrentEngine = e; }
+    ~UseEngine() { tCurrentEngine = saved_; }
+    UseEngine(const UseEngine&) = delete;
+    UseEngine& operator=(const UseEngine&) = delete;
+
+private:
+    Engine* saved_;
+};
+}  // namespace
+
+Engine* Engine::current() { return tCurrentEngine; }
+
+StaticStore* currentStaticStore() {
+    Engine* e = Engine::current();
+    return e ? &e->statics() : nullptr;
+}
+
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
@@ -23,22 +49,30 @@ Engine::Engine(EngineConfig config)
     if (std::filesystem::exists(projectFile)) project_ = Project::load(projectFile);
     physics_ = std::make_unique<Physics>(*this);
     ui_ = std::make_unique<UI>(*this);
+    tLiveEngines.push_back(this);
+    tCurrentEngine = this;
 }
 
 Engine::~Engine() {
-    // Everything gets its disable and destroy steps, so process-wide events lose our subscribers.
-    unloadScene();
-    for (Node* r : std::vector<Node*>(persistentRoots_)) destroy(r);
-    endOfFrame();
-    ui_.reset();
-    physics_.reset();
-    for (auto& [name, t] : templates_) discardUnborn(t);
+    {
+        UseEngine use(this);
+        // Everything gets its disable and destroy steps, so events lose our subscribers.
+        unloadScene();
+        for (Node* r : std::vector<Node*>(persistentRoots_)) destroy(r);
+        endOfFrame();
+        ui_.reset();
+        physics_.reset();
+        for (auto& [name, t] : templates_) discardUnborn(t);
+    }
+    std::erase(tLiveEngines, this);
+    if (tCurrentEngine == this) tCurrentEngine = tLiveEngines.empty() ? nullptr : tLiveEngines.back();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
 Component* Engine::addComponent(Node* node, std::unique_ptr<Component> c, const TypeInfo* type) {
+    UseEngine use(this);
     Component* raw = c.get();
     raw->node_ = node;
     raw->type_ = type;
@@ -60,6 +94,7 @@ void Engine::bringToLife(Node* root) {
 }
 
 void Engine::bringToLife(const std::vector<Component*>& list) {
+    UseEngine use(this);
     // Each phase re-checks: an earlier callback may have destroyed or deactivated things.
     std::vector<Ref<Component>> refs(list.begin(), list.end());
     for (auto& r : refs) {
@@ -75,6 +110,7 @@ void Engine::bringToLife(const std::vector<Component*>& list) {
 }
 
 void Engine::enableComponent(Component* c) {
+    UseEngine use(this);
     c->enableNotified_ = true;
     c->onEnable();
     if (!c->started_ && !c->startQueued_ && !c->isDestroyed()) {
@@ -84,12 +120,14 @@ void Engine::enableComponent(Component* c) {
 }
 
 void Engine::disableComponent(Component* c) {
+    UseEngine use(this);
     if (!c->enableNotified_) return;
     c->enableNotified_ = false;
     c->onDisable();
 }
 
 void Engine::putToSleep(Node* root) {
+    UseEngine use(this);
     std::vector<Ref<Component>> list;
     root->walk([&](Node* n) {
         for (auto& c : n->components_) list.emplace_back(c.get());
@@ -136,6 +174,7 @@ void Engine::runOverlay() {
 }
 
 void Engine::frame(float delta) {
+    UseEngine use(this);
     runStarts();  // objects of a scene loaded at the end of the last frame start before anything runs
     time_.advance(delta);
     inputDevice_.sample(input_);
@@ -222,6 +261,7 @@ void cloneShape(Engine& engine, const Node* src, Node* dst, CopyContext& ctx,
 }  // namespace
 
 Node* Engine::instantiate(const Node* original, Node* parent) {
+    UseEngine use(this);
     ++lifecycleSuspended_;
     CopyContext ctx;
     std::vector<std::pair<const Component*, Component*>> pairs;
@@ -270,13 +310,32 @@ bool Engine::hasTemplate(const std::string& name) const {
 Node* Engine::templateNode(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     if (!hasTemplate(name)) throw LoadError("templates/" + name, "", "", "not a template name");
+    const std::string label = "templates/" + name + ".json";
+    if (templateInProgress(name)) throw LoadError(label, "", "", "the template contains itself: " + templateChain(name));
+    templatesInProgress_.push_back(name);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{templatesInProgress_};
     SceneLoader loader(*this);
-    Node* master = loader.loadTemplate(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json");
+    Node* master = loader.loadTemplate(config_.contentDir / "templates" / (name + ".json"), label);
     templates_[name] = master;
     return master;
 }
 
+bool Engine::templateInProgress(const std::string& name) const {
+    return std::find(templatesInProgress_.begin(), templatesInProgress_.end(), name) != templatesInProgress_.end();
+}
+
+std::string Engine::templateChain(const std::string& name) const {
+    std::string chain;
+    auto it = std::find(templatesInProgress_.begin(), templatesInProgress_.end(), name);
+    for (; it != templatesInProgress_.end(); ++it) chain += *it + " -> ";
+    return chain + name;
+}
+
 void Engine::destroy(Node* node) {
+    UseEngine use(this);
     if (!node || node->isDestroyed()) return;
     if (node->isPrefab_) return;  // template masters live as long as the engine
     // Disable steps run now, so subscribers leave process-wide events at once.
@@ -297,6 +356,7 @@ void Engine::destroy(Node* node) {
 }
 
 void Engine::destroy(Component* c) {
+    UseEngine use(this);
     if (!c || c->isDestroyed()) return;
     Node* n = c->node_;
     scheduler_.stopAll(c);
@@ -326,6 +386,7 @@ void Engine::discardUnborn(Node* node) {
 }
 
 void Engine::endOfFrame() {
+    UseEngine use(this);
     while (!doomedNodes_.empty() || !doomedComponents_.empty()) {
         auto nodes = std::move(doomedNodes_);
         doomedNodes_.clear();
@@ -458,12 +519,21 @@ void Engine::loadSceneFile(const std::filesystem::path& file, int buildIndex) {
     } catch (const std::exception& e) {
         throw LoadError(label, "", "", "cannot read the file");
     }
-    auto j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(label, "", "", "not valid JSON");
-    loadSceneFromJson(j, label, buildIndex);
+    SourceMap source;
+    json j;
+    try {
+        j = parseJsonText(text, &source);
+    } catch (const JsonSyntaxError& e) {
+        throw LoadError(label, "", "", "not valid JSON: " + e.reason, e.pos);
+    }
+    SceneLoader loader(*this);
+    std::string name;
+    std::vector<Node*> built = loader.buildScene(j, label, name, &source);  // throws; nothing kept
+    commitScene(std::move(built), name, buildIndex);
 }
 
 void Engine::loadSceneFromJson(const json& scene, const std::string& fileLabel, int buildIndex) {
+    UseEngine use(this);
     SceneLoader loader(*this);
     std::string name;
     std::vector<Node*> built = loader.buildScene(scene, fileLabel, name);  // throws; nothing kept
@@ -489,6 +559,8 @@ void Engine::unloadScene() {
 
 void Engine::commitScene(std::vector<Node*> built, const std::string& name, int index) {
     unloadScene();
+    // The old scene's singletons and locks went with it; the new scene's creation steps set their own.
+    statics_.clearScene();
     // Stale starts of the old scene have gone with it.
     std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
     for (Node* n : built) attachRoot(n);

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Statics.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -57,6 +58,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine whose code is running; outside every engine's calls, the newest engine alive.
+    // Per-scene and per-engine statics (PerScene, PerEngine) live in its store.
+    static Engine* current();
+    StaticStore& statics() { return statics_; }
+
     // --- services --------------------------------------------------------------------------
     Time& time() { return time_; }
     Input& input() { return input_; }
@@ -80,7 +86,8 @@ public:
 
     // --- scenes ----------------------------------------------------------------------------
     // Loads at the end of the current frame. A scene that fails to load is logged; the old
-    // scene stays.
+    // scene stays. Replacing a scene: the old scene's disable and destroy steps, then every
+    // PerScene static back to its initial value, then the new scene's creation steps.
     void loadScene(int buildIndex);
     // Loads now (before the first frame, tools, tests). Throws LoadError; the old scene stays.
     void loadSceneNow(int buildIndex);
@@ -101,6 +108,10 @@ public:
     Node* templateNode(const std::string& name);
     // Is there a template of that name (a plain name, inside content/templates)?
     bool hasTemplate(const std::string& name) const;
+    // Is that template being built right now (so a copy of it inside itself would never end)?
+    bool templateInProgress(const std::string& name) const;
+    // "a -> b -> a": the templates being built, ending with `name` again.
+    std::string templateChain(const std::string& name) const;
     // Deferred to the end of the frame; references test as none at once.
     void destroy(Node* node);
     void destroy(Component* component);
@@ -153,6 +164,7 @@ private:
     void discardUnborn(Node* node);
 
     EngineConfig config_;
+    StaticStore statics_;  // first in, last out: destroy steps still reach the engine's statics
     Time time_;
     Input input_;
     InputDevice inputDevice_;
@@ -176,6 +188,7 @@ private:
     bool unloading_ = false;  // roots being destroyed by an unload stay listed until it ends
     std::vector<Node*> persistentRoots_;
     std::map<std::string, Node*> templates_;
+    std::vector<std::string> templatesInProgress_;
     std::vector<Component*> updatables_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Node*> doomedNodes_;

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "engine/scene/Ref.h"
 
 namespace playset {
 
@@ -25,9 +28,18 @@ public:
     }
 
     // Subscribes a member of an object; `owner` identifies the entry for unsubscribe(owner, member).
+    // An engine object (a behaviour) that is destroyed is not called any more, even if it never
+    // unsubscribed.
     template <class T>
     SubscriptionId subscribe(T* owner, void (T::*member)(Args...)) {
-        auto id = subscribe([owner, member](Args... args) { (owner->*member)(args...); });
+        SubscriptionId id;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            id = subscribe([owner, member, life = static_cast<const Object*>(owner)->life()](Args... args) {
+                if (life->object) (owner->*member)(args...);
+            });
+        } else {
+            id = subscribe([owner, member](Args... args) { (owner->*member)(args...); });
+        }
         entries_.back()->owner = owner;
         entries_.back()->memberKey = memberKey(member);
         return id;

@@ -4,16 +4,33 @@
 
 #include "engine/content/Fields.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Statics.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace playset {
 
-// A gameplay component: updated every frame, owns timed sequences and delayed calls.
-// Sequences stop when the behaviour stops them, when its node is deactivated or destroyed;
-// delayed calls are cancelled only by cancelInvoke() or destruction.
+// A gameplay component: updated every frame, and the owner of everything timed it starts.
+//
+// Nothing outlives what it acts for. Whatever a behaviour starts to run later goes through the
+// behaviour, and is owned by it:
+//   tweens().move(node(), to, 0.5f).onComplete([this] { ... });   // a tween of any node
+//   startRoutine(Fill());                                          // a timed sequence
+//   invoke(&Collider1::JucierREst, 2.0f);  delayCall([this] { ... }, 1.0f);
+// When the behaviour is destroyed (the component alone, or with its node) its tweens are killed
+// without their completion steps, its sequences are never resumed and its delayed calls never
+// run, so each of them may use `this` freely. Sequences also stop when the node is deactivated;
+// tweens and delayed calls go on while it is inactive (or disabled) and stop only with
+// killTweens()/cancelInvoke() or destruction. Other objects that a step reaches are held as
+// Ref<T> and tested, as anywhere else: the idiom guards the owner, not what it works on.
 class Behaviour : public Component {
 public:
     bool wantsUpdate() const override { return true; }
+
+    // The tweening service, with every tween it makes owned by this behaviour.
+    OwnedTweens tweens();
+    // Ends every tween this behaviour owns, without completion steps.
+    void killTweens();
 
     RoutineId startRoutine(Routine routine);
     void stopRoutine(RoutineId id);

@@ -26,6 +26,8 @@ void Component::setEnabled(bool enabled) {
 RoutineId Behaviour::startRoutine(Routine routine) { return engine().scheduler().start(this, std::move(routine)); }
 void Behaviour::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
 void Behaviour::stopAllRoutines() { engine().scheduler().stopAll(this); }
+OwnedTweens Behaviour::tweens() { return OwnedTweens(engine().tweens(), *this); }
+void Behaviour::killTweens() { engine().tweens().killOwnedBy(this); }
 void Behaviour::delayCall(std::function<void()> call, float seconds, const void* key) {
     engine().scheduler().delay(this, std::move(call), seconds, key);
 }

@@ -63,13 +63,23 @@ Node* Tween::targetNode() const {
     return targetNode_ ? static_cast<Node*>(targetNode_->object) : nullptr;
 }
 
-Tween& Tweens::add(const std::shared_ptr<Life>& target, Node* node, float duration) {
+Component* Tween::owner() const {
+    return owner_ ? static_cast<Component*>(owner_->object) : nullptr;
+}
+
+Tween& Tweens::add(const Object* target, Node* node, float duration) {
     auto t = std::make_unique<Tween>();
-    t->target_ = target;
+    if (target) t->target_ = target->life();
+    else t->killed_ = true;
     t->targetNode_ = node ? node->life() : nullptr;
     t->duration_ = duration;
     tweens_.push_back(std::move(t));
     return *tweens_.back();
+}
+
+Tween& OwnedTweens::own(Tween& t) {
+    t.owner_ = owner_.life();
+    return t;
 }
 
 namespace {
@@ -80,7 +90,7 @@ struct PositionState {
 
 Tween& Tweens::move(Node* node, const Vec3& to, float duration) {
     auto s = std::make_shared<PositionState>();
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     s->to = to;
     t.begin_ = [node, s, &t] {
         s->from = node->position();
@@ -92,7 +102,7 @@ Tween& Tweens::move(Node* node, const Vec3& to, float duration) {
 
 Tween& Tweens::moveLocal(Node* node, const Vec3& to, float duration) {
     auto s = std::make_shared<PositionState>();
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     s->to = to;
     t.begin_ = [node, s, &t] {
         s->from = node->localPosition();
@@ -104,7 +114,7 @@ Tween& Tweens::moveLocal(Node* node, const Vec3& to, float duration) {
 
 Tween& Tweens::moveAxis(Node* node, int axis, float to, float duration) {
     auto s = std::make_shared<PositionState>();
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     s->to[axis] = to;
     t.begin_ = [node, s, axis, &t] {
         s->from = node->position();
@@ -120,7 +130,7 @@ Tween& Tweens::moveAxis(Node* node, int axis, float to, float duration) {
 
 Tween& Tweens::moveLocalAxis(Node* node, int axis, float to, float duration) {
     auto s = std::make_shared<PositionState>();
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     s->to[axis] = to;
     t.begin_ = [node, s, axis, &t] {
         s->from = node->localPosition();
@@ -160,7 +170,7 @@ Quat rotationAt(const RotationState& s, float p) {
 
 Tween& Tweens::rotate(Node* node, const Vec3& eulerTo, float duration, RotateMode mode) {
     auto s = rotationState(eulerTo);
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     t.begin_ = [node, s, mode, &t] { beginRotation(*s, node->eulerAngles(), mode, t.relative_); };
     t.apply_ = [node, s](float p) { node->setRotation(rotationAt(*s, p)); };
     return t;
@@ -168,7 +178,7 @@ Tween& Tweens::rotate(Node* node, const Vec3& eulerTo, float duration, RotateMod
 
 Tween& Tweens::rotateLocal(Node* node, const Vec3& eulerTo, float duration, RotateMode mode) {
     auto s = rotationState(eulerTo);
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     t.begin_ = [node, s, mode, &t] { beginRotation(*s, node->localEulerAngles(), mode, t.relative_); };
     t.apply_ = [node, s](float p) { node->setLocalRotation(rotationAt(*s, p)); };
     return t;
@@ -177,7 +187,7 @@ Tween& Tweens::rotateLocal(Node* node, const Vec3& eulerTo, float duration, Rota
 Tween& Tweens::scale(Node* node, const Vec3& to, float duration) {
     auto s = std::make_shared<PositionState>();
     s->to = to;
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     t.begin_ = [node, s, &t] {
         s->from = node->localScale();
         if (t.relative_) s->to = s->from + s->to;
@@ -189,7 +199,7 @@ Tween& Tweens::scale(Node* node, const Vec3& to, float duration) {
 Tween& Tweens::scaleAxis(Node* node, int axis, float to, float duration) {
     auto s = std::make_shared<PositionState>();
     s->to[axis] = to;
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     t.begin_ = [node, s, axis, &t] {
         s->from = node->localScale();
         s->to[axis] = t.relative_ ? s->from[axis] + s->to[axis] : s->to[axis];
@@ -205,7 +215,7 @@ Tween& Tweens::scaleAxis(Node* node, int axis, float to, float duration) {
 Tween& Tweens::color(Component* target, const Color& to, float duration) {
     auto* ct = dynamic_cast<ColorTarget*>(target);
     auto from = std::make_shared<Color>(0.0f);
-    Tween& t = add(target->life(), target->node(), duration);
+    Tween& t = add(target, target ? target->node() : nullptr, duration);
     if (!ct) {
         t.killed_ = true;  // nothing to colour: ends at once, quietly
         return t;
@@ -218,7 +228,7 @@ Tween& Tweens::color(Component* target, const Color& to, float duration) {
 Tween& Tweens::fade(Component* target, float alpha, float duration) {
     auto* ct = dynamic_cast<ColorTarget*>(target);
     auto from = std::make_shared<float>(0.0f);
-    Tween& t = add(target->life(), target->node(), duration);
+    Tween& t = add(target, target ? target->node() : nullptr, duration);
     if (!ct) {
         t.killed_ = true;
         return t;
@@ -235,7 +245,7 @@ Tween& Tweens::fade(Component* target, float alpha, float duration) {
 Tween& Tweens::jump(Node* node, const Vec3& to, float height, int jumps, float duration) {
     auto s = std::make_shared<PositionState>();
     s->to = to;
-    Tween& t = add(node->life(), node, duration);
+    Tween& t = add(node, node, duration);
     t.ease_ = Ease::Linear;
     t.begin_ = [node, s] { s->from = node->position(); };
     t.apply_ = [node, s, height, jumps](float p) {
@@ -250,7 +260,7 @@ Tween& Tweens::jump(Node* node, const Vec3& to, float height, int jumps, float d
 }
 
 Tween& Tweens::value(Component* owner, float from, float to, float duration, std::function<void(float)> set) {
-    Tween& t = add(owner->life(), owner->node(), duration);
+    Tween& t = add(owner, owner ? owner->node() : nullptr, duration);
     t.begin_ = [] {};
     t.apply_ = [from, to, set = std::move(set)](float p) { set(lerpExact(from, to, p)); };
     return t;
@@ -269,7 +279,7 @@ void Tweens::play(const Node* node) {
 void Tweens::kill(const Node* node, bool complete) {
     for (auto& t : tweens_) {
         if (t->targetNode() != node || !t->isActive()) continue;
-        if (complete) {
+        if (complete && t->target_->object && !(t->owner_ && !t->owner_->object)) {
             if (!t->begun_) { t->begin_(); t->begun_ = true; }
             t->apply_(1.0f);
             t->finished_ = true;
@@ -277,6 +287,18 @@ void Tweens::kill(const Node* node, bool complete) {
         }
         t->killed_ = true;
     }
+}
+
+void Tweens::killOwnedBy(const Component* owner) {
+    for (auto& t : tweens_)
+        if (t->owner_ && t->owner_->object == owner) t->killed_ = true;
+}
+
+std::size_t Tweens::ownedCount(const Component* owner) const {
+    std::size_t n = 0;
+    for (auto& t : tweens_)
+        if (t->isActive() && t->owner_ && t->owner_->object == owner) ++n;
+    return n;
 }
 
 bool Tweens::isTweening(const Node* node) const {
@@ -291,7 +313,7 @@ void Tweens::tick(float delta) {
     for (std::size_t i = 0; i < count; ++i) {
         Tween& t = *tweens_[i];
         if (!t.isActive()) continue;
-        if (!t.target_ || !t.target_->object) { t.killed_ = true; continue; }
+        if (!t.target_ || !t.target_->object || (t.owner_ && !t.owner_->object)) { t.killed_ = true; continue; }
         if (t.paused_) continue;
         t.elapsed_ += delta;
         if (t.elapsed_ < t.delay_) continue;
@@ -318,8 +340,9 @@ void Tweens::tick(float delta) {
         }
         if (t.finished_) completed.push_back(&t);
     }
+    // A completion step may destroy what a later one works for: each is checked when its turn comes.
     for (Tween* t : completed)
-        if (t->onComplete_ && t->target_->object && !t->killed_) t->onComplete_();
+        if (t->onComplete_ && t->target_->object && !(t->owner_ && !t->owner_->object) && !t->killed_) t->onComplete_();
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->isActive(); });
 }
 

@@ -91,7 +91,7 @@ void Collider1::lever(bool withEffect) {
     setOwnBox(false);
     isAllow = !isAllow;
     const bool on = isAllow;
-    engine().tweens().rotate(node(), zAngle(on ? -90.0f : 0.0f), kTurnSeconds).onComplete([this, on, withEffect] {
+    tweens().rotate(node(), zAngle(on ? -90.0f : 0.0f), kTurnSeconds).onComplete([this, on, withEffect] {
         setOwnBox(true);
         if (!withEffect || !RequiredParticels) return;
         if (on) RequiredParticels->Play();
@@ -108,11 +108,11 @@ void Collider1::valve() {
         isAllow = false;
         if (RequiredParticels) RequiredParticels->Stop();
         stopAllRoutines();
-        engine().tweens().rotate(node(), zAngle(0.0f), kTurnSeconds).onComplete([this] { setOwnBox(true); });
+        tweens().rotate(node(), zAngle(0.0f), kTurnSeconds).onComplete([this] { setOwnBox(true); });
         return;
     }
     isAllow = true;
-    engine().tweens().rotate(node(), zAngle(-42.21f), kTurnSeconds).onComplete([this] {
+    tweens().rotate(node(), zAngle(-42.21f), kTurnSeconds).onComplete([this] {
         setOwnBox(true);
         co = startRoutine(CallingMilkScale());
         if (RequiredParticels) RequiredParticels->Play();
@@ -128,7 +128,7 @@ Routine Collider1::CallingMilkScale() {
             continue;
         }
         if (RequiredParticels) RequiredParticels->Stop();
-        engine().tweens().rotate(node(), zAngle(-136.0f), kTurnSeconds).onComplete([this] {
+        tweens().rotate(node(), zAngle(-136.0f), kTurnSeconds).onComplete([this] {
             stopAllRoutines();
             setOwnBox(true);
         });
@@ -143,8 +143,8 @@ void Collider1::tap() {
     playAudio();
     isAllow = !isAllow;
     const bool open = isAllow;
-    if (RequiredNode) engine().tweens().rotate(RequiredNode.get(), zAngle(open ? 13.0f : 81.0f), kTurnSeconds);
-    engine().tweens()
+    if (RequiredNode) tweens().rotate(RequiredNode.get(), zAngle(open ? 13.0f : 81.0f), kTurnSeconds);
+    tweens()
         .rotate(node(), zAngle(open ? 270.0f : 0.0f), kTurnSeconds, RotateMode::FastBeyond360)
         .onComplete([this] { setOwnBox(true); });
 }
@@ -156,14 +156,14 @@ void Collider1::secondTap() {
     setOwnBox(false);
     isAllow = !isAllow;
     const bool open = isAllow;
-    if (RequiredNode) engine().tweens().rotate(RequiredNode.get(), zAngle(open ? 13.0f : 81.0f), kTurnSeconds);
-    engine().tweens()
+    if (RequiredNode) tweens().rotate(RequiredNode.get(), zAngle(open ? 13.0f : 81.0f), kTurnSeconds);
+    tweens()
         .rotate(node(), zAngle(open ? 270.0f : 0.0f), kTurnSeconds, RotateMode::FastBeyond360)
         .onComplete([this, open] {
             setOwnBox(true);
             if (!open || !RequiredNode1) return;
             // The very first fill (counted from the first press) stops at half.
-            engine().tweens().scaleAxis(RequiredNode1.get(), 1, counter == 1 ? 0.5f : 1.0f, 2.0f);
+            tweens().scaleAxis(RequiredNode1.get(), 1, counter == 1 ? 0.5f : 1.0f, 2.0f);
         });
 }
 
@@ -188,7 +188,7 @@ void Collider1::milkButton() {
         finish();
         return;
     }
-    engine().tweens().scaleAxis(milk, 1, 1.0f, 2.0f).onComplete(finish);
+    tweens().scaleAxis(milk, 1, 1.0f, 2.0f).onComplete(finish);
 }
 
 // --- fruit buttons -------------------------------------------------------------------------------
@@ -214,13 +214,13 @@ void Collider1::fruitButton() {
         setListBoxes(true);
         return;
     }
-    engine().tweens().scaleAxis(press, 1, 1.0f, 0.5f).onComplete([this, makeProduct, pressRef = Ref<Node>(press)] {
+    tweens().scaleAxis(press, 1, 1.0f, 0.5f).onComplete([this, makeProduct, pressRef = Ref<Node>(press)] {
         makeProduct();
         if (!pressRef) {
             setListBoxes(true);
             return;
         }
-        engine().tweens().scaleAxis(pressRef.get(), 1, 0.27f, 0.5f).setDelay(2.0f).onComplete([this] {
+        tweens().scaleAxis(pressRef.get(), 1, 0.27f, 0.5f).setDelay(2.0f).onComplete([this] {
             setListBoxes(true);
         });
     });
@@ -256,7 +256,7 @@ void Collider1::JucierREst() {
     const Vec3 served(2.14f, -2.07f, 0.0f);
     Node* copy = engine().instantiate(juice, Vec3(1.11f, -1.68f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (auto* keeper = getComponent<StationProducts>()) keeper->TakeProduct(copy, served);
-    engine().tweens().move(copy, served, 1.0f).onComplete(finish);
+    tweens().move(copy, served, 1.0f).onComplete(finish);
 }
 
 // --------------------------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ void StationProducts::sendAway(Node* product) {
     for (auto* c : product->getComponentsInChildren<Collider2D>(true)) c->setEnabled(false);
     if (goneSound && SoundManager::instance) SoundManager::instance->PlayEffect(goneSound);
     Ref<Node> gone(product);
-    engine().tweens().scale(product, 0.0f, kShrinkSeconds).setEase(Ease::InBack).onComplete([gone] {
+    tweens().scale(product, 0.0f, kShrinkSeconds).setEase(Ease::InBack).onComplete([gone] {
         if (gone) gone->engine().destroy(gone.get());
     });
 }

@@ -9,12 +9,13 @@ namespace playset {
 // Never shows anything past the background's left and right edges.
 class CameraController : public Behaviour {
 public:
-    static inline Ref<CameraController> instance;
+    static inline PerScene<Ref<CameraController>> instance;
 
     bool isTouchEnabled = true;
     Ref<Camera> myCamera;
-    // The pan lock: whoever owns the current touch sets it; the last writer wins.
-    static inline bool stop = false;
+    // The pan lock: whoever owns the current touch sets it; the last writer wins. Every scene
+    // starts unlocked, whatever the last one left (a scene loaded mid-release, say).
+    static inline PerScene<bool> stop{false};
     float minimum_CameraX = 0.0f;
     float maximum_CameraX = 0.0f;
     Vec3 TouchStartingPosition{0.0f};

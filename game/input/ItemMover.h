@@ -9,7 +9,7 @@ namespace playset {
 // carries it with the finger and hands it to its InteractedWith() shortly after the touch ends.
 class ItemMover : public Behaviour {
 public:
-    static inline Ref<ItemMover> instance;
+    static inline PerScene<Ref<ItemMover>> instance;
 
     // Bit mask over collision layers (bit n = layer n); must include "InteractableObject".
     int interactableLayer = 1 << 8;
@@ -21,9 +21,11 @@ public:
     float maxScaling = 1.0f;
     Ref<Camera> myCamera;
     Vec3 location{0.0f};
-    // The object being carried; the character bar clears it to take a character over.
-    static inline Ref<Node> selectedItem;
-    static inline Vec3 previousPosition{0.0f};
+    // The object being carried; the character bar clears it to take a character over. It
+    // belongs to the scene: a release that a scene load cut short leaves nothing carried.
+    static inline PerScene<Ref<Node>> selectedItem;
+    // Where the last picked object was when it was picked (read it as ItemMover::previousPosition->x).
+    static inline PerEngine<Vec3> previousPosition{0.0f};
     // Set from a pick until the end of the following release: no new pick meanwhile.
     bool stop = false;
     Vec3 offset{0.0f};

@@ -13,19 +13,22 @@ public:
     using TouchMoved = Event<>;
     using TouchEnded = Event<>;
 
-    static inline Ref<MainScript> instance;
+    // The dispatcher of the current scene (none again when the scene is replaced).
+    static inline PerScene<Ref<MainScript>> instance;
 
     // The scene's background picture; it must carry a sprite renderer.
     Ref<Node> bgTransform;
     // true: the first touch; false: mouse button 0. Forced to true when created.
     bool isTouchEnabled = true;
 
-    static inline TouchBegin OnMouseDown;
-    static inline TouchMoved OnMouseMoved;
-    static inline TouchEnded OnMouseEnded;
+    // Kept across scene loads (subscribers leave in their disable step); new in every engine.
+    static inline PerEngine<TouchBegin> OnMouseDown;
+    static inline PerEngine<TouchMoved> OnMouseMoved;
+    static inline PerEngine<TouchEnded> OnMouseEnded;
 
-    // Half the background's world height: the top edge's distance from the centre line.
-    static inline float maxHeightFromCenter = 0.0f;
+    // Half the background's world height: the top edge's distance from the centre line. Kept
+    // from the last enabled dispatcher, across scene loads.
+    static inline PerEngine<float> maxHeightFromCenter{0.0f};
 
     void awake() override;
     void onEnable() override;

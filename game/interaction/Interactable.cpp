@@ -277,10 +277,9 @@ void Interactable::RestInAreaBelow(PlacingObjectData& area, Node* hitNode) {
     node()->setLocalScale(originalScale);
     ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
     const float y = (hitNode ? hitNode : area.node())->position().y;
-    Ref<Interactable> self(this);
     Ref<PlacingObjectData> areaRef(&area);
-    engine().tweens().move(node(), Vec3(node()->position().x, y, 0.0f), 0.5f).onComplete([self, areaRef] {
-        if (self && areaRef) self->PlayPlacingSoundOf(*areaRef);
+    tweens().move(node(), Vec3(node()->position().x, y, 0.0f), 0.5f).onComplete([this, areaRef] {
+        if (areaRef) PlayPlacingSoundOf(*areaRef);
     });
     PlayOwnAnimation();
     lastInteractedWithObject = area.node();
@@ -295,7 +294,7 @@ Node* Interactable::BeginSnapToPoint(PlacingObjectData& area, int k) {
     ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
     Ref<PlacingObjectData> areaRef(&area);
     Ref<Node> pointRef(point);
-    engine().tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
+    tweens().move(node(), point->position(), 0.25f).onComplete([areaRef, pointRef] {
         if (areaRef && pointRef) areaRef->OnObjectPlaced.raise(pointRef.get());
     });
     return point;
@@ -304,10 +303,7 @@ Node* Interactable::BeginSnapToPoint(PlacingObjectData& area, int k) {
 void Interactable::SnapToPointOnDrop(PlacingObjectData& area, int k) {
     BeginSnapToPoint(area, k);
     if (area.isTouchedObjectReset) {
-        Ref<Interactable> self(this);
-        engine().tweens().scale(node(), 0.0f, 1.0f).onComplete([self] {
-            if (self) self->ResetMe();
-        });
+        tweens().scale(node(), 0.0f, 1.0f).onComplete([this] { ResetMe(); });
         return;
     }
     if (area.clipToPlay) {
@@ -325,12 +321,7 @@ void Interactable::SnapToPointOnDrop(PlacingObjectData& area, int k) {
 
 void Interactable::SnapToPointBelow(PlacingObjectData& area, int k) {
     BeginSnapToPoint(area, k);
-    if (area.isTouchedObjectReset) {
-        Ref<Interactable> self(this);
-        engine().tweens().scale(node(), 0.0f, 1.0f).onComplete([self] {
-            if (self) self->ResetMe();
-        });
-    }
+    if (area.isTouchedObjectReset) tweens().scale(node(), 0.0f, 1.0f).onComplete([this] { ResetMe(); });
     if (area.clipToPlay) playState(node(), area.clipToPlay);
     lastInteractedWithObject = area.node();
 }
@@ -399,10 +390,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     const float nowScaleY = node()->lossyScale().y;
     if (nowScaleY != 0.0f && !node()->parent()) below *= originalScale.y / nowScaleY;
     const float standY = chosen->position().y - below;
-    Ref<Interactable> self(this);
-    engine().tweens().moveAxis(node(), 1, standY, 0.5f).onComplete([self] {
-        if (self) self->ChangeMySortingOrderAccordingToWorld();
-    });
+    tweens().moveAxis(node(), 1, standY, 0.5f).onComplete([this] { ChangeMySortingOrderAccordingToWorld(); });
 }
 
 // ---------------------------------------------------------------------------------------------

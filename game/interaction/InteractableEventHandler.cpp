@@ -31,10 +31,9 @@ void InteractableEventHandler::turnTo(float angle, float seconds) {
     const unsigned mine = ++turn_;
     const float from = node()->eulerAngles().z;
     const float by = deltaAngle(from, angle);
-    Ref<InteractableEventHandler> self(this);
-    engine().tweens().value(this, 0.0f, 1.0f, seconds, [self, mine, from, by](float t) {
-        if (!self || self->turn_ != mine) return;
-        self->node()->setRotation(quatFromEuler(Vec3(0.0f, 0.0f, from + by * t)));
+    tweens().value(0.0f, 1.0f, seconds, [this, mine, from, by](float t) {
+        if (turn_ != mine) return;  // a newer turn has taken over
+        node()->setRotation(quatFromEuler(Vec3(0.0f, 0.0f, from + by * t)));
     });
 }
 

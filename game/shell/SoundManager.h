@@ -9,7 +9,7 @@ namespace playset {
 // everything that loops.
 class SoundManager : public Behaviour {
 public:
-    static inline Ref<SoundManager> instance;
+    static inline PerScene<Ref<SoundManager>> instance;
 
     // Both are made on the manager's node when the scene leaves them unset.
     Ref<AudioSource> effectSource;

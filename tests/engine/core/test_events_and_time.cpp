@@ -20,6 +20,19 @@ public:
 };
 PLAYSET_COMPONENT(SequenceProbe)
 
+// Listens and never unsubscribes.
+class ForgetfulEar : public Behaviour {
+public:
+    static inline PerEngine<int> heard{0};
+    int own = 0;  // touched by every call: a call on a freed ear is a sanitizer error
+    void Hear() {
+        ++own;
+        heard = heard + 1;
+    }
+    static void describe(Fields<ForgetfulEar>&) {}
+};
+PLAYSET_COMPONENT(ForgetfulEar)
+
 namespace {
 
 using test::World;
@@ -66,6 +79,22 @@ TEST(Events, UnsubscribeRemovesOnlyThatEntry) {
     e.raise(0);
     EXPECT_EQ(a.hits, 1);
     EXPECT_EQ(b.hits, 2);
+}
+
+TEST(Events, ADestroyedBehaviourIsNotCalledEvenIfItNeverUnsubscribed) {
+    World w(R"({"name": "ears", "nodes": [{"name": "A", "components": [{"type": "ForgetfulEar"}]},
+                                          {"name": "B", "components": [{"type": "ForgetfulEar"}]}]})");
+    Event<> e;
+    e.subscribe(w.node("/A")->getComponent<ForgetfulEar>(), &ForgetfulEar::Hear);
+    e.subscribe(w.node("/B")->getComponent<ForgetfulEar>(), &ForgetfulEar::Hear);
+    e.raise();
+    EXPECT_EQ(ForgetfulEar::heard, 2);
+    w->destroy(w.node("/A")->getComponent<ForgetfulEar>());
+    w->destroy(w.node("/B"));
+    e.raise();  // in the same frame: already gone
+    w.frames(1);
+    e.raise();  // freed
+    EXPECT_EQ(ForgetfulEar::heard, 2);
 }
 
 Routine waitThenTick(SequenceProbe* p, float seconds, int times) {

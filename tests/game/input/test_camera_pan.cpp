@@ -18,10 +18,6 @@ using test::World;
 
 class CameraPan : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     // The fixture with its 24 x 10 background stretched sideways by `bgScaleX`.
     static std::string scene(float bgScaleX, float cameraZ = -10.0f) {
         json j = json::parse(test::fixture("drag_camera.json"));

@@ -36,10 +36,6 @@ using test::World;
 
 class ItemMoverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     static std::string carriedName() {
         Node* n = ItemMover::selectedItem.get();
         return n ? n->name : "";

@@ -60,8 +60,6 @@ class TouchDispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
         heard().clear();
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
     }
     Heard take() { return std::exchange(heard(), {}); }
 };

@@ -22,10 +22,6 @@ using test::World;
 
 class DepthOrder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     static std::string tallBackground() {
         json j = json::parse(test::fixture("drag_react.json"));
         j["nodes"][1]["scale"] = json::array({1.0f, 1.2f, 1.0f});  // 12 units high

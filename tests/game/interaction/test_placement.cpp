@@ -29,10 +29,6 @@ using test::World;
 
 class Placement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     // Picks the object at its centre and lets go of it at `to`.
     static void carry(World& w, Node* object, Vec3 to) {
         w.drag(object->position(), to, 4);

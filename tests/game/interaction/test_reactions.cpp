@@ -15,10 +15,6 @@ using test::World;
 
 class HeldReaction : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-    }
     static float angle(Node* n) { return n->eulerAngles().z; }
     // Picks at the node and carries it onto the ground strip, where it stays as it is.
     static void pickAndCarryToGround(World& w, Node* n, float x) {

@@ -16,8 +16,6 @@ using test::World;
 class SandboxScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
         w = World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "sandbox.json");
         w->frames(30);
     }

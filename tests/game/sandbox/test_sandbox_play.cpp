@@ -20,8 +20,6 @@ using test::World;
 class SandboxPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
         w = World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "sandbox.json");
         w->frames(30);
     }

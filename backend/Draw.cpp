@@ -456,6 +456,19 @@ bool Drawer::spriteOffTarget(const SpriteRenderer& r, const Projection& pr) cons
            all([&](SDL_FPoint q) { return q.y < y0; }) || all([&](SDL_FPoint q) { return q.y > y1; });
 }
 
+// Learnt once per registered component type: a frame looks at every component of the scene.
+Drawer::Kind Drawer::kindOf(const Component* c) {
+    const TypeInfo* type = c->typeInfo();
+    if (type)
+        for (const auto& [t, k] : kinds_)
+            if (t == type) return k;
+    const Kind k = dynamic_cast<const SpriteRenderer*>(c) ? Kind::Sprite
+                   : dynamic_cast<const Renderer*>(c)     ? Kind::Renderer
+                                                          : Kind::Other;
+    if (type) kinds_.emplace_back(type, k);
+    return k;
+}
+
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     // Enabled renderers on active nodes, sprites off the target left out before sorting, then
     // the engine's drawing order: sorting layer, sorting order, creation sequence.
@@ -463,9 +476,10 @@ void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     for (Node* root : engine.roots())
         root->walk([&](Node* n) {
             for (auto& c : n->components()) {
-                auto* r = dynamic_cast<Renderer*>(c.get());
-                if (!r || !r->enabled()) continue;
-                if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && spriteOffTarget(*s, pr)) continue;
+                const Kind kind = kindOf(c.get());
+                if (kind == Kind::Other || !c->enabled()) continue;
+                auto* r = static_cast<Renderer*>(c.get());
+                if (kind == Kind::Sprite && spriteOffTarget(*static_cast<SpriteRenderer*>(c.get()), pr)) continue;
                 keyed_.push_back({engine.sortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->creationSequence(), r});
             }
         }, false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@ class Engine;
 class Camera;
 class SpriteRenderer;
 class Renderer;
+class Component;
+struct TypeInfo;
 class SkinnedSpriteMesh;
 class LineRenderer;
 class ParticleSystem;
@@ -107,6 +110,9 @@ private:
     SDL_Texture* dot_ = nullptr;
     std::string defaultFont_;
     bool spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const;
+    enum class Kind : std::uint8_t { Other, Renderer, Sprite };
+    Kind kindOf(const Component* c);
+    std::vector<std::pair<const TypeInfo*, Kind>> kinds_;
     struct Keyed {
         int layer;
         int order;

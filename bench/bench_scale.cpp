@@ -157,6 +157,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1500; ++i) e->frame(kDt);
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "draw") {
+        int visible = 0;
+        std::printf("%.2f ms\n", drawFigure(std::stoi(argv[2]), visible) / 1e6);
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "load") {
         std::printf("%.2f ms\n", loadUnloadFigure(std::stoi(argv[2])) / 1e6);
         return 0;

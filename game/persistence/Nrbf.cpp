@@ -1,7 +1,5 @@
 #include "game/persistence/Nrbf.h"
 
-#include <stdexcept>
-
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -360,44 +358,9 @@ void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)
 // ---------------------------------------------------------------------------------------------
 // Stream
 
-std::size_t IdIndex::slotOf(std::int32_t id) const {
-    // Fibonacci hashing spreads the usual run of consecutive ids over the table.
-    const std::size_t mask = table_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) *
-                                              0x9E3779B97F4A7C15ull) >> 20) & mask;
-    while (table_[i].used && table_[i].id != id) i = (i + 1) & mask;
-    return i;
-}
-
-bool IdIndex::insert(std::int32_t id, std::size_t index) {
-    if ((count_ + 1) * 2 > table_.size()) {
-        std::vector<Entry> old;
-        old.swap(table_);
-        table_.assign(std::max<std::size_t>(16, old.size() * 2), Entry{});
-        for (const Entry& e : old)
-            if (e.used) table_[slotOf(e.id)] = e;
-    }
-    Entry& e = table_[slotOf(id)];
-    if (e.used) return false;
-    e = Entry{id, true, index};
-    ++count_;
-    return true;
-}
-
-const std::size_t* IdIndex::find(std::int32_t id) const {
-    if (table_.empty()) return nullptr;
-    const Entry& e = table_[slotOf(id)];
-    return e.used ? &e.index : nullptr;
-}
-
-std::size_t IdIndex::at(std::int32_t id) const {
-    if (const std::size_t* i = find(id)) return *i;
-    throw std::out_of_range("no object with id " + std::to_string(id));
-}
-
 const Object* Stream::findObject(std::int32_t id) const {
-    const std::size_t* i = objectById.find(id);
-    return i ? &objects[*i] : nullptr;
+    auto it = objectById.find(id);
+    return it == objectById.end() ? nullptr : &objects[it->second];
 }
 
 const Library* Stream::findLibrary(std::int32_t id) const {
@@ -602,7 +565,7 @@ private:
     }
 
     std::size_t addObject(Object obj) {
-        if (!s_.objectById.insert(obj.id, s_.objects.size()))
+        if (!s_.objectById.emplace(obj.id, s_.objects.size()).second)
             fail(obj.offset, "object id " + std::to_string(obj.id) + " is used twice");
         s_.objects.push_back(std::move(obj));
         return s_.objects.size() - 1;

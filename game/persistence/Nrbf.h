@@ -267,29 +267,6 @@ struct Library {
     std::size_t offset = 0;
 };
 
-// Object ids to object indices: open addressing over one flat table, since a save holds tens
-// of thousands of small records and a node per entry cost more than the decoding itself.
-class IdIndex {
-public:
-    // False when the id is there already (the index is then left as it was).
-    bool insert(std::int32_t id, std::size_t index);
-    // The index of an id, or nullptr.
-    const std::size_t* find(std::int32_t id) const;
-    // The index of an id; throws std::out_of_range when there is none.
-    std::size_t at(std::int32_t id) const;
-    std::size_t size() const { return count_; }
-
-private:
-    struct Entry {
-        std::int32_t id = 0;
-        bool used = false;
-        std::size_t index = 0;
-    };
-    std::vector<Entry> table_;
-    std::size_t count_ = 0;
-    std::size_t slotOf(std::int32_t id) const;
-};
-
 struct Stream {
     std::int32_t rootId = 0;
     std::int32_t headerId = 0;
@@ -297,7 +274,7 @@ struct Stream {
     std::vector<ClassMetadata> metadata;
     std::vector<Object> objects;
     std::vector<std::string> decimals;
-    IdIndex objectById;
+    std::unordered_map<std::int32_t, std::size_t> objectById;
     std::unordered_map<std::int32_t, std::size_t> libraryById;
 
     const Object* findObject(std::int32_t id) const;

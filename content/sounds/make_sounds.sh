@@ -103,6 +103,146 @@ $S $T/b.wav synth 0.07 sine 1200:1900 fade q 0.006 0.07 0.06 pad 0.22 vol 0.8
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav tap.ogg 0.005 0.03
 
+# === house: every prop its own sound ===
+# fridge_open: a soft suck of the seal, then a little chime; fridge_close: a padded thump
+$S $T/a.wav synth 0.18 pinknoise vol 0.5 band 500 300 fade q 0.01 0.18 0.12 vol 0.7
+$S $T/b.wav synth 0.3 sine 1047 fade q 0.005 0.3 0.25 pad 0.12 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav fridge_open.ogg 0.005 0.08
+$S $T/a.wav synth 0.16 sine 140:60 fade q 0.002 0.16 0.14
+$S $T/b.wav synth 0.08 brownnoise vol 0.5 lowpass 500 fade q 0.002 0.08 0.07 vol 0.6
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav fridge_close.ogg 0.002 0.05
+
+# creak_open / creak_close: a cupboard hinge, rising and falling
+$S $T/c.wav synth 0.4 sawtooth 420:640 vol 0.5 lowpass 1500 tremolo 35 60 fade q 0.02 0.4 0.1
+finish $T/c.wav creak_open.ogg 0.01 0.06
+$S $T/a.wav synth 0.3 sawtooth 600:380 vol 0.5 lowpass 1500 tremolo 35 60 fade q 0.02 0.3 0.08
+$S $T/b.wav synth 0.07 brownnoise vol 0.5 lowpass 900 fade q 0.002 0.07 0.06 pad 0.3 vol 0.8
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav creak_close.ogg 0.01 0.04
+
+# oven_open / oven_close: a metal door on its spring
+$S $T/a.wav synth 0.3 sine 880:660 tremolo 18 50 fade q 0.005 0.3 0.2 vol 0.5
+$S $T/b.wav synth 0.1 brownnoise vol 0.5 lowpass 1200 fade q 0.002 0.1 0.08 pad 0.22
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav oven_open.ogg 0.003 0.06
+$S $T/a.wav synth 0.12 sine 330:200 fade q 0.002 0.12 0.1
+$S $T/b.wav synth 0.25 sine 1320 fade q 0.002 0.25 0.23 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav oven_close.ogg 0.002 0.08
+
+# door_open: a long friendly creak; door_close: a wooden knock
+$S $T/c.wav synth 0.7 sawtooth 300:520 vol 0.5 lowpass 1200 tremolo 24 55 fade q 0.03 0.7 0.2
+finish $T/c.wav door_open.ogg 0.02 0.1
+$S $T/a.wav synth 0.14 sine 180:90 fade q 0.002 0.14 0.12
+$S $T/b.wav synth 0.1 brownnoise vol 0.5 lowpass 700 fade q 0.002 0.1 0.09 vol 0.8
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav door_close.ogg 0.002 0.05
+
+# doorbell: ding-dong, for the onward button
+$S $T/a.wav synth 0.6 sine 784 fade q 0.005 0.6 0.55
+$S $T/b.wav synth 0.8 sine 622 fade q 0.005 0.8 0.75 pad 0.35
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav doorbell.ogg 0.003 0.2
+
+# lamp: a light switch's snap with a tiny bright ping
+$S $T/a.wav synth 0.04 whitenoise vol 0.5 highpass 2500 fade q 0.001 0.04 0.035 vol 0.7
+$S $T/b.wav synth 0.2 sine 2093 fade q 0.002 0.2 0.18 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav lamp.ogg 0.001 0.05
+
+# water: running water from a tap, loops (2 s)
+$S $T/a.wav synth 2.0 pinknoise synth 2.0 brownnoise mix vol 0.4 lowpass 2400 highpass 300 tremolo 11 20
+finish $T/a.wav water.ogg 0.01 0.01
+
+# shower: a wider, softer rain of water, loops (2 s)
+$S $T/a.wav synth 2.0 whitenoise vol 0.4 lowpass 5000 highpass 600 tremolo 7 15
+$S $T/b.wav synth 2.0 pinknoise vol 0.3 lowpass 900
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav shower.ogg 0.01 0.01
+
+# stove: the burner lights with a soft whoomp and a hiss
+$S $T/a.wav synth 0.5 brownnoise vol 0.5 lowpass 400 fade q 0.02 0.5 0.35
+$S $T/b.wav synth 0.5 pinknoise vol 0.3 highpass 2000 fade q 0.1 0.5 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav stove.ogg 0.01 0.1
+
+# picture: the picture on the wall changes, a papery swish
+$S $T/c.wav synth 0.35 pinknoise vol 0.5 band 1800 1400 fade q 0.08 0.35 0.22
+finish $T/c.wav picture.ogg 0.03 0.1
+
+# radio: a little two-note tune as the station changes
+$S $T/a.wav synth 0.15 square 660 vol 0.5 lowpass 2000 fade q 0.005 0.15 0.1 vol 0.4
+$S $T/b.wav synth 0.2 square 880 vol 0.5 lowpass 2000 fade q 0.005 0.2 0.15 pad 0.15 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav radio.ogg 0.003 0.05
+
+# fruit: a juicy pop out of the bowl
+$S $T/a.wav synth 0.12 sine 300:900 fade q 0.002 0.12 0.08
+$S $T/b.wav synth 0.08 pinknoise vol 0.5 lowpass 1500 fade q 0.002 0.08 0.07 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav fruit.ogg 0.002 0.04
+
+# toaster: the lever clicks down, then ding; toaster_hum: the element's warm hum, loops (1.5 s)
+$S $T/a.wav synth 0.08 brownnoise vol 0.5 lowpass 900 fade q 0.002 0.08 0.07
+$S $T/b.wav synth 0.6 sine 1568 fade q 0.003 0.6 0.55 pad 0.12 vol 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav toaster.ogg 0.002 0.15
+$S $T/a.wav synth 1.5 sine 100 synth sine mix 200 vol 0.8
+$S $T/b.wav synth 1.5 pinknoise vol 0.5 band 3000 1000 vol 0.08
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav toaster_hum.ogg 0.01 0.01
+
+# extinguisher: a steady hiss of foam, loops (1.5 s, whole cycles of its wobble)
+$S $T/c.wav synth 1.5 whitenoise vol 0.4 highpass 1500 lowpass 7000 tremolo 6 10
+finish $T/c.wav extinguisher.ogg 0.01 0.01
+
+# tick: the kitchen clock's tick-tock
+$S $T/a.wav synth 0.03 sine 2600 fade q 0.001 0.03 0.025
+$S $T/b.wav synth 0.03 sine 2000 fade q 0.001 0.03 0.025 pad 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav pad 0 0.1
+finish $T/c.wav tick.ogg 0.001 0.02
+
+# bird: a little chirp at the window
+$S $T/a.wav synth 0.09 sine 2800:3900 fade q 0.005 0.09 0.05
+$S $T/b.wav synth 0.12 sine 3200:2400 fade q 0.005 0.12 0.07 pad 0.14
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav bird.ogg 0.003 0.03
+
+# desklamp: the desk lamp's spring
+$S $T/c.wav synth 0.25 sine 1100:1500 tremolo 40 50 fade q 0.01 0.25 0.1
+finish $T/c.wav desklamp.ogg 0.005 0.05
+
+# duck: a rubber duck's squeak
+$S $T/a.wav synth 0.22 sawtooth 900:1300 vol 0.5 lowpass 2500 fade q 0.01 0.22 0.08
+finish $T/a.wav duck.ogg 0.005 0.05
+# curtains: a soft slide with the rings' little clink
+$S $T/a.wav synth 0.5 pinknoise vol 0.5 band 900 700 fade q 0.12 0.5 0.25
+$S $T/b.wav synth 0.06 sine 3520 fade q 0.002 0.06 0.05 pad 0.1 vol 0.25
+$S $T/d.wav synth 0.06 sine 3950 fade q 0.002 0.06 0.05 pad 0.22 vol 0.2
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/c.wav
+finish $T/c.wav curtain.ogg 0.05 0.12
+
+# cabinet_open / cabinet_close: the mirror door's magnet lets go and snaps back, a glassy ting
+$S $T/a.wav synth 0.05 brownnoise vol 0.5 lowpass 1500 fade q 0.001 0.05 0.04
+$S $T/b.wav synth 0.4 sine 2637 fade q 0.002 0.4 0.38 pad 0.03 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav cabinet_open.ogg 0.001 0.1
+$S $T/a.wav synth 0.06 sine 900:400 fade q 0.001 0.06 0.05
+$S $T/b.wav synth 0.3 sine 1976 fade q 0.002 0.3 0.28 vol 0.25
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav cabinet_close.ogg 0.001 0.08
+
+# chest_open / chest_close: a wooden lid lifted, and let down with a soft bump
+$S $T/c.wav synth 0.35 sawtooth 200:330 vol 0.5 lowpass 900 tremolo 20 50 fade q 0.02 0.35 0.1
+finish $T/c.wav chest_open.ogg 0.01 0.06
+$S $T/a.wav synth 0.12 sine 150:70 fade q 0.002 0.12 0.1
+$S $T/b.wav synth 0.08 brownnoise vol 0.5 lowpass 600 fade q 0.002 0.08 0.07
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav chest_close.ogg 0.002 0.05
+# === end house ===
+
 # poof: something shrinks away to make room
 $S $T/a.wav synth 0.3 pinknoise band 2200 1600 fade q 0.005 0.3 0.26 vol 0.6
 $S $T/b.wav synth 0.22 sine 900:1800 fade q 0.005 0.22 0.18 vol 0.5

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Renderer.h"
 #include "game/interaction/Interactable.h"
+#include "game/props/FarmProducts.h"
 #include "game/props/LockerObject.h"
 
 namespace playset {
@@ -61,6 +62,7 @@ Routine ChickMachine::startHatching() {
             Node* hatching = engine().instantiate(eggTemplate.get(), place);
             hatching->setLocalPosition(Vec3(0.0f));
             hatching->setActive(true);
+            if (auto* places = getComponent<FarmProducts>()) places->TakeProduct(hatching);
         }
         egg->setActive(false);
         if (auto* item = egg->getComponent<Interactable>()) item->ResetMe();

@@ -5,6 +5,7 @@
 #include "game/interaction/Interactable.h"
 #include "game/interaction/PlacingObjectData.h"
 #include "game/props/FarmManager.h"
+#include "game/props/FarmProducts.h"
 
 namespace playset {
 
@@ -65,6 +66,7 @@ void FarmManager2::ObjectPlacedTo(Node* parent) {
         grown->setActive(true);
         if (auto* box = grown->getComponent<BoxCollider2D>()) box->setEnabled(true);
         if (auto* item = grown->getComponent<Interactable>()) item->isAllowToDrag = true;
+        if (auto* places = getComponent<FarmProducts>()) places->TakeProduct(grown);
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 #include "app/SceneDump.h"
 #include "engine/content/Assets.h"
+#include "engine/content/ContentCheck.h"
 #include "engine/content/ContentFormat.h"
 #include "engine/content/JsonText.h"
 
@@ -15,7 +17,29 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kContentUsage =
-    "usage: playset content fmt [--check] [DIR]\n";
+    "usage: playset content fmt [--check] [DIR]   write every file of DIR in the canonical layout\n"
+    "       playset content check [DIR]         load everything in DIR and list every problem\n"
+    "DIR is the built-in content directory when left out.\n";
+
+int checkTree(const fs::path& dir, std::ostream& out, std::ostream& err) {
+    if (!fs::is_directory(dir)) {
+        err << "playset content check: " << dir.string() << " is not a directory\n";
+        return 2;
+    }
+    const ContentReport report = checkContent(dir);
+    std::set<std::string> files;
+    for (const LoadError& p : report.problems) {
+        out << p.what() << "\n";
+        files.insert(p.file);
+    }
+    if (report.problems.empty()) {
+        out << "content check: " << report.filesChecked << " files, no problems\n";
+        return 0;
+    }
+    out << "content check: " << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems")
+        << " in " << files.size() << (files.size() == 1 ? " file" : " files") << "\n";
+    return 2;
+}
 
 int formatTree(const fs::path& dir, bool checkOnly, std::ostream& out, std::ostream& err) {
     if (!fs::is_directory(dir)) {
@@ -84,6 +108,7 @@ int runContentTool(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const fs::path dir = rest.empty() ? fs::path(PLAYSET_CONTENT_DIR) : fs::path(rest[0]);
     if (verb == "fmt") return formatTree(dir, checkOnly, out, err);
+    if (verb == "check") return checkTree(dir, out, err);
     err << "playset content: unknown command '" << verb << "'\n" << kContentUsage;
     return 2;
 }

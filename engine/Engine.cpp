@@ -310,10 +310,28 @@ bool Engine::hasTemplate(const std::string& name) const {
 Node* Engine::templateNode(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     if (!hasTemplate(name)) throw LoadError("templates/" + name, "", "", "not a template name");
+    const std::string label = "templates/" + name + ".json";
+    if (templateInProgress(name)) throw LoadError(label, "", "", "the template contains itself: " + templateChain(name));
+    templatesInProgress_.push_back(name);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{templatesInProgress_};
     SceneLoader loader(*this);
-    Node* master = loader.loadTemplate(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json");
+    Node* master = loader.loadTemplate(config_.contentDir / "templates" / (name + ".json"), label);
     templates_[name] = master;
     return master;
+}
+
+bool Engine::templateInProgress(const std::string& name) const {
+    return std::find(templatesInProgress_.begin(), templatesInProgress_.end(), name) != templatesInProgress_.end();
+}
+
+std::string Engine::templateChain(const std::string& name) const {
+    std::string chain;
+    auto it = std::find(templatesInProgress_.begin(), templatesInProgress_.end(), name);
+    for (; it != templatesInProgress_.end(); ++it) chain += *it + " -> ";
+    return chain + name;
 }
 
 void Engine::destroy(Node* node) {
@@ -500,9 +518,17 @@ void Engine::loadSceneFile(const std::filesystem::path& file, int buildIndex) {
     } catch (const std::exception& e) {
         throw LoadError(label, "", "", "cannot read the file");
     }
-    auto j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(label, "", "", "not valid JSON");
-    loadSceneFromJson(j, label, buildIndex);
+    SourceMap source;
+    json j;
+    try {
+        j = parseJsonText(text, &source);
+    } catch (const JsonSyntaxError& e) {
+        throw LoadError(label, "", "", "not valid JSON: " + e.reason, e.pos);
+    }
+    SceneLoader loader(*this);
+    std::string name;
+    std::vector<Node*> built = loader.buildScene(j, label, name, &source);  // throws; nothing kept
+    commitScene(std::move(built), name, buildIndex);
 }
 
 void Engine::loadSceneFromJson(const json& scene, const std::string& fileLabel, int buildIndex) {

@@ -108,6 +108,10 @@ public:
     Node* templateNode(const std::string& name);
     // Is there a template of that name (a plain name, inside content/templates)?
     bool hasTemplate(const std::string& name) const;
+    // Is that template being built right now (so a copy of it inside itself would never end)?
+    bool templateInProgress(const std::string& name) const;
+    // "a -> b -> a": the templates being built, ending with `name` again.
+    std::string templateChain(const std::string& name) const;
     // Deferred to the end of the frame; references test as none at once.
     void destroy(Node* node);
     void destroy(Component* component);
@@ -183,6 +187,7 @@ private:
     std::vector<Node*> roots_;
     std::vector<Node*> persistentRoots_;
     std::map<std::string, Node*> templates_;
+    std::vector<std::string> templatesInProgress_;
     std::vector<Component*> updatables_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Node*> doomedNodes_;

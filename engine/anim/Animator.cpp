@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/ui/MethodCall.h"
@@ -15,58 +16,137 @@ namespace playset {
 
 namespace {
 
-constexpr std::pair<AnimatedProperty, const char*> kProperties[] = {
-    {AnimatedProperty::LocalPosition, "localPosition"}, {AnimatedProperty::LocalRotation, "localRotation"},
-    {AnimatedProperty::LocalScale, "localScale"},       {AnimatedProperty::Color, "color"},
-    {AnimatedProperty::Sprite, "sprite"},               {AnimatedProperty::Active, "active"}};
+// Clip files as written, read through the same field table as components. What a key's value means
+// depends on its track's property, so values are kept as written (with their place in the file)
+// and read once the property is known.
+struct RawValue {
+    json value;
+    const json* at = nullptr;
+    bool given = false;
+};
 
-// Restores the context's location label when a nested read ends.
+}  // namespace
+
+template <>
+struct FieldCodec<RawValue> {
+    static void load(const json& j, RawValue& v, LoadContext& ctx) {
+        v.value = j;
+        v.at = static_cast<const json*>(ctx.at);
+        v.given = true;
+    }
+    static json dump(const RawValue& v, const DumpContext&) { return v.value; }
+    static void copy(RawValue& d, const RawValue& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct EnumNames<AnimatedProperty> {
+    static constexpr std::pair<AnimatedProperty, const char*> values[] = {
+        {AnimatedProperty::LocalPosition, "localPosition"}, {AnimatedProperty::LocalRotation, "localRotation"},
+        {AnimatedProperty::LocalScale, "localScale"},       {AnimatedProperty::Color, "color"},
+        {AnimatedProperty::Sprite, "sprite"},               {AnimatedProperty::Active, "active"}};
+};
+
+namespace {
+
+struct KeyFile {
+    std::optional<float> time;
+    RawValue value;
+    static void describe(Fields<KeyFile, KeyFile>& f) {
+        f.field("time", &KeyFile::time);
+        f.field("value", &KeyFile::value);
+    }
+};
+
+struct TrackFile {
+    std::string path;
+    std::optional<AnimatedProperty> property;
+    std::vector<KeyFile> keys;
+    static void describe(Fields<TrackFile, TrackFile>& f) {
+        f.field("path", &TrackFile::path);
+        f.field("property", &TrackFile::property);
+        f.field("keys", &TrackFile::keys);
+    }
+};
+
+struct EventFile {
+    std::optional<float> time;
+    std::string function;
+    RawValue arg;
+    static void describe(Fields<EventFile, EventFile>& f) {
+        f.field("time", &EventFile::time);
+        f.field("function", &EventFile::function);
+        f.field("arg", &EventFile::arg);
+    }
+};
+
+struct ClipFile {
+    std::string name;
+    bool loop = false;
+    std::optional<float> length;
+    std::vector<TrackFile> tracks;
+    std::vector<EventFile> events;
+    static void describe(Fields<ClipFile, ClipFile>& f) {
+        f.field("name", &ClipFile::name);
+        f.field("loop", &ClipFile::loop);
+        f.field("length", &ClipFile::length);
+        f.field("tracks", &ClipFile::tracks);
+        f.field("events", &ClipFile::events);
+    }
+};
+
+struct ControllerFile {
+    std::vector<RawValue> clips;
+    static void describe(Fields<ControllerFile, ControllerFile>& f) { f.field("clips", &ControllerFile::clips); }
+};
+
+// Points messages at one field of the clip, and restores the context's location afterwards.
 struct FieldScope {
     LoadContext& ctx;
     std::string saved;
-    FieldScope(LoadContext& c, const std::string& name) : ctx(c), saved(c.fieldName) {
+    const void* savedAt;
+    FieldScope(LoadContext& c, const std::string& name, const void* at = nullptr)
+        : ctx(c), saved(c.fieldName), savedAt(c.at) {
         ctx.fieldName = saved.empty() || name[0] == '[' ? saved + name : saved + "." + name;
+        if (at) ctx.at = at;
     }
-    ~FieldScope() { ctx.fieldName = saved; }
+    ~FieldScope() {
+        ctx.fieldName = saved;
+        ctx.at = savedAt;
+    }
 };
 
-void checkKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) {
-            FieldScope s(ctx, it.key());
-            ctx.fail("unknown key");
-        }
-    }
+// Reads `j` as the struct S through its table. False when anything in it was wrong (the problems
+// are recorded or thrown already), so nothing is built from half a file.
+template <class S>
+bool readStruct(const json& j, S& out, LoadContext& ctx, const char* what) {
+    if (!j.is_object()) ctx.fail(std::string("expected ") + what + ", got " + codec::typeName(j));
+    const std::size_t before = ctx.problems ? ctx.problems->size() : 0;
+    FieldCodec<S>::load(j, out, ctx);
+    return !ctx.problems || ctx.problems->size() == before;
 }
 
-float readTime(const json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expected a time in seconds, got " + codec::typeName(j));
-    const float t = j.get<float>();
-    if (!(t >= 0.0f) || !std::isfinite(t)) ctx.fail("a time must be zero or more");
-    return t;
+float time(const std::optional<float>& t, LoadContext& ctx) {
+    if (!t) ctx.fail("missing: a time in seconds");
+    if (*t < 0.0f) ctx.fail("a time must be zero or more");
+    return *t;
 }
 
-AnimationKey readKey(const json& j, AnimatedProperty prop, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected a key {\"time\", \"value\"}, got " + codec::typeName(j));
-    checkKeys(j, {"time", "value"}, ctx);
+AnimationKey readKey(const KeyFile& f, AnimatedProperty prop, LoadContext& ctx) {
     AnimationKey k;
     {
         FieldScope s(ctx, "time");
-        if (!j.contains("time")) ctx.fail("missing");
-        k.time = readTime(j["time"], ctx);
+        k.time = time(f.time, ctx);
     }
-    FieldScope s(ctx, "value");
-    if (!j.contains("value")) ctx.fail("missing");
-    const json& v = j["value"];
+    FieldScope s(ctx, "value", f.value.at);
+    if (!f.value.given) ctx.fail("missing");
+    const json& v = f.value.value;
     switch (prop) {
         case AnimatedProperty::LocalPosition:
         case AnimatedProperty::LocalRotation:
             codec::loadFloats(v, &k.value[0], 3, 2, ctx);
             break;
         case AnimatedProperty::LocalScale:
-            if (v.is_number()) k.value = Vec4(Vec3(v.get<float>()), 0.0f);
+            if (v.is_number()) k.value = Vec4(Vec3(static_cast<float>(codec::finiteNumber(v, ctx))), 0.0f);
             else codec::loadFloats(v, &k.value[0], 3, 2, ctx);
             if (!v.is_number() && v.size() == 2) k.value.z = 1.0f;
             break;
@@ -74,69 +154,53 @@ AnimationKey readKey(const json& j, AnimatedProperty prop, LoadContext& ctx) {
             codec::loadFloats(v, &k.value[0], 4, 3, ctx);
             break;
         case AnimatedProperty::Sprite:
-            if (v.is_null()) break;
-            if (!v.is_string()) ctx.fail("expected a sprite path, got " + codec::typeName(v));
-            try {
-                k.sprite = ctx.engine.assets().sprite(v.get<std::string>());
-            } catch (const std::exception& e) {
-                ctx.fail(e.what());
-            }
+            FieldCodec<SpriteRef>::load(v, k.sprite, ctx);
             break;
-        case AnimatedProperty::Active:
-            if (!v.is_boolean()) ctx.fail("expected a bool, got " + codec::typeName(v));
-            k.value.x = v.get<bool>() ? 1.0f : 0.0f;
+        case AnimatedProperty::Active: {
+            bool on = false;
+            FieldCodec<bool>::load(v, on, ctx);
+            k.value.x = on ? 1.0f : 0.0f;
             break;
+        }
     }
     return k;
 }
 
-AnimationTrack readTrack(const json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected a track object, got " + codec::typeName(j));
-    checkKeys(j, {"path", "property", "keys"}, ctx);
+AnimationTrack readTrack(const TrackFile& f, LoadContext& ctx) {
     AnimationTrack t;
-    if (j.contains("path")) {
+    t.path = f.path;
+    {
         FieldScope s(ctx, "path");
-        if (!j["path"].is_string()) ctx.fail("expected a node path below the animator, got " + codec::typeName(j["path"]));
-        t.path = j["path"].get<std::string>();
         if (!t.path.empty() && t.path[0] == '/') ctx.fail("a track path is relative to the animator's node");
     }
     {
         FieldScope s(ctx, "property");
-        if (!j.contains("property") || !j["property"].is_string()) ctx.fail("missing or not a name");
-        const std::string p = j["property"].get<std::string>();
-        bool found = false;
-        for (auto& [value, name] : kProperties)
-            if (p == name) t.property = value, found = true;
-        if (!found)
-            ctx.fail("unknown property \"" + p + "\" (localPosition, localRotation, localScale, color, sprite, active)");
+        if (!f.property) ctx.fail("missing: one of localPosition, localRotation, localScale, color, sprite, active");
+        t.property = *f.property;
     }
     FieldScope s(ctx, "keys");
-    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) ctx.fail("a track needs at least one key");
-    for (std::size_t i = 0; i < j["keys"].size(); ++i) {
+    if (f.keys.empty()) ctx.fail("a track needs at least one key");
+    for (std::size_t i = 0; i < f.keys.size(); ++i) {
         FieldScope e(ctx, "[" + std::to_string(i) + "]");
-        t.keys.push_back(readKey(j["keys"][i], t.property, ctx));
+        ctx.attempt([&] { t.keys.push_back(readKey(f.keys[i], t.property, ctx)); });
     }
     std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
     return t;
 }
 
-AnimationEvent readEvent(const json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected an event object, got " + codec::typeName(j));
-    checkKeys(j, {"time", "function", "arg"}, ctx);
+AnimationEvent readEvent(const EventFile& f, LoadContext& ctx) {
     AnimationEvent e;
     {
         FieldScope s(ctx, "time");
-        if (!j.contains("time")) ctx.fail("missing");
-        e.time = readTime(j["time"], ctx);
+        e.time = time(f.time, ctx);
     }
     {
         FieldScope s(ctx, "function");
-        if (!j.contains("function") || !j["function"].is_string() || j["function"].get<std::string>().empty())
-            ctx.fail("an event needs the name of the member it calls");
-        e.function = j["function"].get<std::string>();
+        if (f.function.empty()) ctx.fail("an event needs the name of the member it calls");
+        e.function = f.function;
     }
-    FieldScope s(ctx, "arg");
-    e.arg = codec::loadMethodArg(j.value("arg", json()), ctx);
+    FieldScope s(ctx, "arg", f.arg.at);
+    e.arg = codec::loadMethodArg(f.arg.value, ctx);
     return e;
 }
 
@@ -146,7 +210,7 @@ std::string absoluteKey(const std::string& path, Engine& engine) {
     return p.lexically_normal().string();
 }
 
-json readJsonFile(const std::string& path, Engine& engine) {
+json readJsonFile(const std::string& path, Engine& engine, SourceMap& source) {
     const std::string abs = absoluteKey(path, engine);
     std::string text;
     try {
@@ -155,9 +219,9 @@ json readJsonFile(const std::string& path, Engine& engine) {
         throw LoadError(path, "", "", std::string("cannot read the file: ") + e.what());
     }
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw LoadError(path, "", "", std::string("not valid JSON: ") + e.what());
+        return parseJsonText(text, &source);
+    } catch (const JsonSyntaxError& e) {
+        throw LoadError(path, "", "", "not valid JSON: " + e.reason, e.pos);
     }
 }
 
@@ -168,47 +232,49 @@ std::map<std::string, std::shared_ptr<const T>>& cache() {
     return c;
 }
 
+// Reads a file whole, collecting its problems, and throws them all when there were any.
+template <class Read>
+auto readWhole(const std::string& path, Engine& engine, Read read) {
+    SourceMap source;
+    const json j = readJsonFile(path, engine, source);
+    LoadContext ctx(engine, path);
+    ctx.source = &source;
+    std::vector<LoadError> problems;
+    ctx.problems = &problems;
+    auto loaded = read(j, ctx);
+    if (!problems.empty()) throw LoadError::withMore(problems);
+    return loaded;
+}
+
 }  // namespace
 
 std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected a clip object, got " + codec::typeName(j));
-    checkKeys(j, {"name", "loop", "length", "tracks", "events"}, ctx);
     auto clip = std::make_shared<AnimationClip>();
+    ClipFile f;
+    if (!readStruct(j, f, ctx, "a clip object")) return clip;
     {
-        FieldScope s(ctx, "name");
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-            ctx.fail("a clip needs a name (it is the state's name)");
-        clip->name = j["name"].get<std::string>();
+        FieldScope s(ctx, "name", j.contains("name") ? &j["name"] : nullptr);
+        if (f.name.empty()) ctx.fail("a clip needs a name (it is the state's name)");
+        clip->name = f.name;
     }
-    if (j.contains("loop")) {
-        FieldScope s(ctx, "loop");
-        if (!j["loop"].is_boolean()) ctx.fail("expected a bool, got " + codec::typeName(j["loop"]));
-        clip->loop = j["loop"].get<bool>();
+    clip->loop = f.loop;
+    for (std::size_t i = 0; i < f.tracks.size(); ++i) {
+        FieldScope e(ctx, "tracks[" + std::to_string(i) + "]", &j["tracks"][i]);
+        ctx.attempt([&] { clip->tracks.push_back(readTrack(f.tracks[i], ctx)); });
     }
-    if (j.contains("tracks")) {
-        FieldScope s(ctx, "tracks");
-        if (!j["tracks"].is_array()) ctx.fail("expected an array, got " + codec::typeName(j["tracks"]));
-        for (std::size_t i = 0; i < j["tracks"].size(); ++i) {
-            FieldScope e(ctx, "[" + std::to_string(i) + "]");
-            clip->tracks.push_back(readTrack(j["tracks"][i], ctx));
-        }
+    for (std::size_t i = 0; i < f.events.size(); ++i) {
+        FieldScope e(ctx, "events[" + std::to_string(i) + "]", &j["events"][i]);
+        ctx.attempt([&] { clip->events.push_back(readEvent(f.events[i], ctx)); });
     }
-    if (j.contains("events")) {
-        FieldScope s(ctx, "events");
-        if (!j["events"].is_array()) ctx.fail("expected an array, got " + codec::typeName(j["events"]));
-        for (std::size_t i = 0; i < j["events"].size(); ++i) {
-            FieldScope e(ctx, "[" + std::to_string(i) + "]");
-            clip->events.push_back(readEvent(j["events"][i], ctx));
-        }
-        std::stable_sort(clip->events.begin(), clip->events.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    }
+    std::stable_sort(clip->events.begin(), clip->events.end(), [](auto& a, auto& b) { return a.time < b.time; });
     float last = 0.0f;
-    for (auto& t : clip->tracks) last = std::max(last, t.keys.back().time);
+    for (auto& t : clip->tracks)
+        if (!t.keys.empty()) last = std::max(last, t.keys.back().time);
     for (auto& e : clip->events) last = std::max(last, e.time);
     clip->length = last;
-    if (j.contains("length")) {
-        FieldScope s(ctx, "length");
-        clip->length = readTime(j["length"], ctx);
+    if (f.length) {
+        FieldScope s(ctx, "length", &j["length"]);
+        clip->length = time(f.length, ctx);
     }
     clip->source = ctx.file + "#" + clip->name;
     return clip;
@@ -218,9 +284,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::load(const std::string& path
     const std::string key = absoluteKey(path, engine);
     auto& c = cache<AnimationClip>();
     if (auto it = c.find(key); it != c.end()) return it->second;
-    const json j = readJsonFile(path, engine);
-    LoadContext ctx(engine, path);
-    auto clip = fromJson(j, ctx);
+    auto clip = readWhole(path, engine, [](const json& j, LoadContext& ctx) { return fromJson(j, ctx); });
     auto owned = std::make_shared<AnimationClip>(*clip);
     owned->source = path;
     c[key] = owned;
@@ -239,15 +303,14 @@ AnimationClipRef AnimationController::clip(const std::string& name) const {
 }
 
 std::shared_ptr<const AnimationController> AnimationController::fromJson(const json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected a controller {\"clips\": [...]}, got " + codec::typeName(j));
-    checkKeys(j, {"clips"}, ctx);
     auto ctl = std::make_shared<AnimationController>();
-    FieldScope s(ctx, "clips");
-    if (!j.contains("clips") || !j["clips"].is_array() || j["clips"].empty())
-        ctx.fail("a controller lists at least one clip");
-    for (std::size_t i = 0; i < j["clips"].size(); ++i) {
-        FieldScope e(ctx, "[" + std::to_string(i) + "]");
-        const json& c = j["clips"][i];
+    ControllerFile f;
+    if (!readStruct(j, f, ctx, "a controller {\"clips\": [...]}")) return ctl;
+    FieldScope s(ctx, "clips", j.contains("clips") ? &j["clips"] : nullptr);
+    if (f.clips.empty()) ctx.fail("a controller lists at least one clip");
+    for (std::size_t i = 0; i < f.clips.size(); ++i) {
+        FieldScope e(ctx, "[" + std::to_string(i) + "]", f.clips[i].at);
+        const json& c = f.clips[i].value;
         AnimationClipRef clip;
         if (c.is_string()) {
             std::string clipPath = c.get<std::string>();
@@ -255,12 +318,14 @@ std::shared_ptr<const AnimationController> AnimationController::fromJson(const j
             if ((clipPath.rfind("./", 0) == 0 || clipPath.rfind("../", 0) == 0) && !ctx.file.empty())
                 clipPath = (std::filesystem::path(ctx.file).parent_path() / clipPath).lexically_normal().string();
             try {
-                clip = AnimationClip::load(clipPath, ctx.engine);
+                clip = AnimationClip::load(clipPath, ctx.engineRef());
             } catch (const LoadError& err) {
-                ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+                ctx.fail(err.what());
             }
         } else {
+            const std::size_t before = ctx.problems ? ctx.problems->size() : 0;
             clip = AnimationClip::fromJson(c, ctx);
+            if (ctx.problems && ctx.problems->size() > before) continue;
         }
         if (ctl->clip(clip->name)) ctx.fail("a second clip named \"" + clip->name + "\"");
         ctl->clips.push_back(std::move(clip));
@@ -272,9 +337,7 @@ std::shared_ptr<const AnimationController> AnimationController::load(const std::
     const std::string key = absoluteKey(path, engine);
     auto& c = cache<AnimationController>();
     if (auto it = c.find(key); it != c.end()) return it->second;
-    const json j = readJsonFile(path, engine);
-    LoadContext ctx(engine, path);
-    auto loaded = fromJson(j, ctx);
+    auto loaded = readWhole(path, engine, [](const json& j, LoadContext& ctx) { return fromJson(j, ctx); });
     auto owned = std::make_shared<AnimationController>(*loaded);
     owned->path = path;
     c[key] = owned;
@@ -286,9 +349,9 @@ void FieldCodec<AnimationControllerRef>::load(const json& j, AnimationController
     if (j.is_null()) return;
     if (j.is_string()) {
         try {
-            v = AnimationController::load(j.get<std::string>(), ctx.engine);
+            v = AnimationController::load(j.get<std::string>(), ctx.engineRef());
         } catch (const LoadError& err) {
-            ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+            ctx.fail(err.what());
         }
         return;
     }
@@ -309,15 +372,15 @@ void FieldCodec<AnimationClipRef>::load(const json& j, AnimationClipRef& v, Load
     const std::string s = j.get<std::string>();
     try {
         if (auto hash = s.find('#'); hash != std::string::npos) {
-            auto ctl = AnimationController::load(s.substr(0, hash), ctx.engine);
+            auto ctl = AnimationController::load(s.substr(0, hash), ctx.engineRef());
             v = ctl->clip(s.substr(hash + 1));
             if (!v) ctx.fail("the controller " + s.substr(0, hash) + " has no clip \"" + s.substr(hash + 1) + "\"");
         } else {
-            v = AnimationClip::load(s, ctx.engine);
+            v = AnimationClip::load(s, ctx.engineRef());
         }
     } catch (const LoadError& err) {
         if (err.file == ctx.file) throw;
-        ctx.fail(err.file + (err.field.empty() ? "" : ": " + err.field) + ": " + err.reason);
+        ctx.fail(err.what());
     }
 }
 

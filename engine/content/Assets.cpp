@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "engine/content/JsonText.h"
 
 namespace playset {
 
@@ -100,29 +101,76 @@ bool readAudioLength(const std::string& b, const std::string& ext, float& second
 
 Assets::Assets(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
+void SpriteSettings::describe(Fields<SpriteSettings, SpriteSettings>& f) {
+    f.field("pixelsPerUnit", &SpriteSettings::pixelsPerUnit);
+    f.field("pivot", &SpriteSettings::pivot);
+    f.field("border", &SpriteSettings::border);
+}
+
 // Sprite settings (pixelsPerUnit, pivot, border) live beside the art: every sprites.json under
 // content/sprites/ names the pictures of its own folder, so each set of art keeps its own file.
-void Assets::loadSpriteSettings() {
+void Assets::loadSpriteSettings(std::vector<LoadError>* problems) {
     spriteSettingsLoaded_ = true;
+    spriteSettings_.clear();
+    spriteSettingsError_.reset();
     const auto root = contentDir_ / "sprites";
     if (!std::filesystem::exists(root)) return;
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file() && e.path().filename() == "sprites.json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
+    std::vector<LoadError> found;
     for (const auto& file : files) {
-        auto j = json::parse(readFileBytes(file), nullptr, false);
-        if (j.is_discarded() || !j.is_object())
-            throw std::runtime_error(file.string() + ": not a JSON object of sprite settings");
+        const std::string label = std::filesystem::relative(file, contentDir_).generic_string();
+        SourceMap source;
+        json j;
+        try {
+            j = parseJsonText(readFileBytes(file), &source);
+        } catch (const JsonSyntaxError& e) {
+            found.emplace_back(label, "", "", "not valid JSON: " + e.reason, e.pos);
+            continue;
+        } catch (const std::exception& e) {
+            found.emplace_back(label, "", "", std::string("cannot read the file: ") + e.what());
+            continue;
+        }
+        LoadContext ctx(label);
+        ctx.source = &source;
+        ctx.problems = &found;
         std::string folder = std::filesystem::relative(file.parent_path(), root).generic_string();
         folder = folder == "." ? "" : folder + "/";
-        for (auto it = j.begin(); it != j.end(); ++it) spriteSettings_[folder + it.key()] = it.value();
+        ctx.attempt([&] {
+            if (!j.is_object()) ctx.fail("expected an object of picture names, got " + codec::typeName(j));
+        });
+        if (!j.is_object()) continue;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.attempt([&] {
+                ctx.fieldName = it.key();
+                ctx.at = &it.value();
+                if (it.key().find('/') != std::string::npos || !std::filesystem::is_regular_file(file.parent_path() / it.key()))
+                    ctx.fail("no picture of that name beside this file");
+                SpriteSettings settings;
+                FieldCodec<SpriteSettings>::load(it.value(), settings, ctx);
+                ctx.fieldName = it.key() + ".pixelsPerUnit";
+                if (!(settings.pixelsPerUnit > 0.0f)) ctx.fail("pixelsPerUnit must be more than 0");
+                ctx.fieldName = it.key() + ".border";
+                if (settings.border.x < 0 || settings.border.y < 0 || settings.border.z < 0 || settings.border.w < 0)
+                    ctx.fail("borders are pixels, 0 or more");
+                spriteSettings_[folder + it.key()] = settings;
+            });
+        }
     }
+    if (found.empty()) return;
+    if (!problems) {
+        spriteSettingsError_ = std::make_shared<LoadError>(LoadError::withMore(found));
+        throw *spriteSettingsError_;
+    }
+    problems->insert(problems->end(), found.begin(), found.end());
 }
 
 SpriteRef Assets::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
     if (!spriteSettingsLoaded_) loadSpriteSettings();
+    if (spriteSettingsError_) throw *spriteSettingsError_;
     if (path.find("..") != std::string::npos) throw std::runtime_error(path + ": asset paths stay inside content/");
     const auto file = contentDir_ / "sprites" / path;
     auto s = std::make_shared<Sprite>();
@@ -130,11 +178,9 @@ SpriteRef Assets::sprite(const std::string& path) {
     if (!readImageSize(readFileBytes(file), file.extension().string(), s->width, s->height))
         throw std::runtime_error(file.string() + ": not a PNG or SVG picture with a size");
     if (auto it = spriteSettings_.find(path); it != spriteSettings_.end()) {
-        const json& o = *it;
-        if (o.contains("pixelsPerUnit")) s->pixelsPerUnit = o["pixelsPerUnit"].get<float>();
-        if (o.contains("pivot")) s->pivot = Vec2(o["pivot"][0].get<float>(), o["pivot"][1].get<float>());
-        if (o.contains("border"))
-            for (int i = 0; i < 4; ++i) s->border[i] = o["border"][i].get<float>();
+        s->pixelsPerUnit = it->second.pixelsPerUnit;
+        s->pivot = it->second.pivot;
+        s->border = it->second.border;
     }
     sprites_[path] = s;
     return s;
@@ -180,7 +226,7 @@ std::vector<std::string> Assets::svgWarnings(const std::string& svg) {
 }
 
 namespace codec {
-Assets& assetsOf(LoadContext& ctx) { return ctx.engine.assets(); }
+Assets& assetsOf(LoadContext& ctx) { return ctx.engineRef().assets(); }
 }
 
 template <class Ref, class F>

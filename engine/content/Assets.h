@@ -21,6 +21,14 @@ struct Sprite {
     Vec2 sizeInUnits() const { return Vec2(width, height) / pixelsPerUnit; }
 };
 
+// What sprites.json says of one picture (any of it may be left out).
+struct SpriteSettings {
+    float pixelsPerUnit = 100.0f;
+    Vec2 pivot{0.5f, 0.5f};
+    Vec4 border{0.0f};
+    static void describe(Fields<SpriteSettings, SpriteSettings>& f);
+};
+
 struct AudioClip {
     std::string path;      // relative to content/sounds
     float length = 0.0f;   // seconds
@@ -48,13 +56,18 @@ public:
     // Problems an artist should know about in an SVG file (elements our rasterizer ignores).
     static std::vector<std::string> svgWarnings(const std::string& svgText);
 
+    // Reads every sprites.json below content/sprites: a picture's settings sit in the sprites.json
+    // of its own folder, keyed by file name. Throws LoadError (with every problem attached); with
+    // `problems`, adds them there instead and keeps what could be read.
+    void loadSpriteSettings(std::vector<LoadError>* problems = nullptr);
+
 private:
-    void loadSpriteSettings();
     std::filesystem::path contentDir_;
     std::map<std::string, SpriteRef> sprites_;
     std::map<std::string, AudioClipRef> clips_;
     std::map<std::string, FontRef> fonts_;
-    json spriteSettings_ = json::object();
+    std::map<std::string, SpriteSettings> spriteSettings_;
+    std::shared_ptr<const LoadError> spriteSettingsError_;  // told on every sprite asked for, not once
     bool spriteSettingsLoaded_ = false;
 };
 

@@ -4,14 +4,30 @@
 
 namespace playset {
 
-LoadError::LoadError(std::string f, std::string n, std::string fld, std::string w)
+LoadError::LoadError(std::string f, std::string n, std::string fld, std::string w, SourcePos p)
     : std::runtime_error([&] {
           std::string m = f.empty() ? "<scene>" : f;
+          if (p.line > 0) m += ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
           if (!n.empty()) m += ": " + n;
           if (!fld.empty()) m += ": " + fld;
           return m + ": " + w;
       }()),
-      file(std::move(f)), nodePath(std::move(n)), field(std::move(fld)), reason(std::move(w)) {}
+      file(std::move(f)), nodePath(std::move(n)), field(std::move(fld)), reason(std::move(w)), pos(p) {}
+
+LoadError LoadError::withMore(const std::vector<LoadError>& all) {
+    LoadError first = all.front().alone();
+    if (all.size() == 1) return first;
+    first.more.assign(all.begin() + 1, all.end());
+    first.all_ = first.line();
+    for (auto& m : first.more) first.all_ += "\n" + m.line();
+    return first;
+}
+
+SourcePos LoadContext::position() const {
+    if (!source || !at) return {};
+    auto it = source->find(at);
+    return it == source->end() ? SourcePos{} : it->second;
+}
 
 Node* LoadContext::resolvePath(const std::string& path, Node* from) const {
     if (path.empty()) return nullptr;
@@ -75,6 +91,15 @@ std::string typeName(const json& j) {
     }
 }
 
+double finiteNumber(const json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number, got " + typeName(j));
+    const double d = j.get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(d >= -kMax && d <= kMax))
+        ctx.fail("the number " + j.dump() + " is too large (a float holds up to about 3.4e38)");
+    return d;
+}
+
 void loadFloats(const json& j, float* out, int n, int minCount, LoadContext& ctx) {
     if (n == 4 && j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
@@ -94,7 +119,7 @@ void loadFloats(const json& j, float* out, int n, int minCount, LoadContext& ctx
     for (int i = 0; i < n; ++i) {
         if (i < count) {
             if (!j[i].is_number()) ctx.fail("expected numbers, got " + typeName(j[i]));
-            out[i] = j[i].get<float>();
+            out[i] = static_cast<float>(finiteNumber(j[i], ctx));
         } else {
             out[i] = (n == 4 && i == 3) ? 1.0f : 0.0f;
         }
@@ -111,7 +136,14 @@ void loadNodeRef(const json& j, LoadContext& ctx, std::function<void(Node*, cons
         s = s.substr(0, hash);
     }
     if (s.rfind("template:", 0) == 0) {
-        Node* t = ctx.engine.templateNode(s.substr(9));
+        const std::string name = s.substr(9);
+        if (!ctx.engineRef().hasTemplate(name)) ctx.fail("no template \"" + name + "\"");
+        // A template naming one that is still being built (itself, or one that contains it) would
+        // have to exist before it is finished.
+        if (ctx.engineRef().templateInProgress(name))
+            ctx.fail("\"template:" + name + "\" names a template that is being built from this one: " +
+                     ctx.engineRef().templateChain(name));
+        Node* t = ctx.engineRef().templateNode(name);
         assign(t, typeName);
         return;
     }
@@ -120,9 +152,10 @@ void loadNodeRef(const json& j, LoadContext& ctx, std::function<void(Node*, cons
     LoadContext* c = &ctx;
     Node* from = ctx.currentNode;
     const std::string file = ctx.file, nodePath = ctx.nodePath, field = ctx.fieldName;
-    ctx.defer([c, from, s, typeName, file, nodePath, field, assign = std::move(assign)] {
+    const SourcePos pos = ctx.position();
+    ctx.defer([c, from, s, typeName, file, nodePath, field, pos, assign = std::move(assign)] {
         Node* n = c->resolvePath(s, from);
-        if (!n) throw LoadError(file, nodePath, field, "no node at \"" + s + "\"");
+        if (!n) throw LoadError(file, nodePath, field, "no node at \"" + s + "\"", pos);
         assign(n, typeName);
     });
 }

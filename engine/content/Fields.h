@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Ref.h"
@@ -27,24 +31,53 @@ struct AudioClip;
 struct Font;
 struct AnimationController;
 
-// A content error: which file, which node, which field, and what was wrong.
+// A content error: which file (and where in it, when known), which node, which field, and what was
+// wrong: "scenes/factory.json:120:9: /valve: Collider1.RequiredNode: no node at \"/Nowhere\"".
 class LoadError : public std::runtime_error {
 public:
-    LoadError(std::string file, std::string nodePath, std::string field, std::string what);
+    LoadError(std::string file, std::string nodePath, std::string field, std::string what, SourcePos pos = {});
     std::string file, nodePath, field, reason;
+    SourcePos pos;
+    // A load reports every problem it finds; the first is this error itself, the rest follow here,
+    // and what() gives them all, one a line, so whoever prints the error shows every problem.
+    std::vector<LoadError> more;
+    const char* what() const noexcept override { return all_.empty() ? std::runtime_error::what() : all_.c_str(); }
+    std::string everything() const { return what(); }
+    // This problem's own line.
+    std::string line() const { return std::runtime_error::what(); }
+    // This problem without the others.
+    LoadError alone() const { return LoadError(file, nodePath, field, reason, pos); }
+    // The first error with the others attached.
+    static LoadError withMore(const std::vector<LoadError>& all);
+
+private:
+    std::string all_;
 };
 
 // What loading needs besides the JSON: where references point, assets, and deferred fix-ups
 // (references are resolved once the whole tree exists, so they may point forwards).
 class LoadContext {
 public:
-    LoadContext(Engine& engine, std::string file) : engine(engine), file(std::move(file)) {}
-    Engine& engine;
+    LoadContext(Engine& engine, std::string file) : engine(&engine), file(std::move(file)) {}
+    // Files read before any engine exists (project.json) hold only plain values.
+    explicit LoadContext(std::string file) : file(std::move(file)) {}
+    Engine* engine = nullptr;
+    Engine& engineRef() const {
+        if (!engine) fail("a reference or an asset cannot be read here");
+        return *engine;
+    }
     std::string file;
     std::string nodePath;   // node being loaded, for messages
     std::string fieldName;  // field being loaded, for messages
     Node* currentNode = nullptr;
     Node* root = nullptr;   // root of the tree being loaded (scene loads: none)
+    // Where values stood in the file (when it was read from one), and the value being read now.
+    const SourceMap* source = nullptr;
+    const void* at = nullptr;
+    SourcePos position() const;
+    // When set, a load records what is wrong here and goes on with the next field, component and
+    // node, so that one run names every problem; the loader throws them all at the end.
+    std::vector<LoadError>* problems = nullptr;
 
     // Resolves a node path: "/A/B" from the scene root (or the template root in a template),
     // "./A" and "../A" relative to the node that holds the field.
@@ -52,7 +85,18 @@ public:
     void defer(Fixup f) { fixups.push_back(std::move(f)); }
     Node* resolvePath(const std::string& path, Node* from) const;
     [[noreturn]] void fail(const std::string& what) const {
-        throw LoadError(file, nodePath, fieldName, what);
+        throw LoadError(file, nodePath, fieldName, what, position());
+    }
+    // Runs `step`; a LoadError it throws is recorded (when collecting) instead of ending the load.
+    template <class F>
+    void attempt(F&& step) {
+        try {
+            step();
+        } catch (const LoadError& e) {
+            if (!problems) throw;
+            problems->push_back(e.alone());
+            for (auto& m : e.more) problems->push_back(m);
+        }
     }
     std::vector<Fixup> fixups;
     // Scene loads resolve absolute paths against these roots.
@@ -266,6 +310,9 @@ private:
 // Codecs for the basic types.
 namespace codec {
 std::string typeName(const json& j);
+// A number that a float holds as a finite value (1e39 would become infinity, which no physics,
+// camera or tween can take). Fails otherwise.
+double finiteNumber(const json& j, LoadContext& ctx);
 }
 
 template <class V>
@@ -282,6 +329,15 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void load(const json& j, V& v, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected an integer, got " + codec::typeName(j));
+        // Checked before converting: 2147483648 must not wrap around to -2147483648.
+        using L = std::numeric_limits<V>;
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max())
+                              : j.get<std::int64_t>() >= static_cast<std::int64_t>(L::min()) &&
+                                    (std::is_unsigned_v<V> || j.get<std::int64_t>() <= static_cast<std::int64_t>(L::max()));
+        if (!fits)
+            ctx.fail("expected an integer from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
+                     ", got " + j.dump());
         v = j.get<V>();
     }
     static json dump(const V& v, const DumpContext&) { return v; }
@@ -290,10 +346,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-    static void load(const json& j, V& v, LoadContext& ctx) {
-        if (!j.is_number()) ctx.fail("expected a number, got " + codec::typeName(j));
-        v = j.get<V>();
-    }
+    static void load(const json& j, V& v, LoadContext& ctx) { v = static_cast<V>(codec::finiteNumber(j, ctx)); }
     static json dump(const V& v, const DumpContext&) { return v; }
     static void copy(V& d, const V& s, CopyContext&) { d = s; }
 };
@@ -338,11 +391,14 @@ struct FieldCodec<std::vector<V>> {
         v.clear();
         v.resize(j.size());
         const std::string field = ctx.fieldName;
+        const void* at = ctx.at;
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.fieldName = field + "[" + std::to_string(i) + "]";
+            ctx.at = &j[i];
             FieldCodec<V>::load(j[i], v[i], ctx);
         }
         ctx.fieldName = field;
+        ctx.at = at;
     }
     static json dump(const std::vector<V>& v, const DumpContext& ctx) {
         json a = json::array();
@@ -352,6 +408,49 @@ struct FieldCodec<std::vector<V>> {
     static void copy(std::vector<V>& d, const std::vector<V>& s, CopyContext& ctx) {
         d.resize(s.size());
         for (std::size_t i = 0; i < s.size(); ++i) FieldCodec<V>::copy(d[i], s[i], ctx);
+    }
+};
+
+// Optional values: null is none.
+template <class V>
+struct FieldCodec<std::optional<V>> {
+    static void load(const json& j, std::optional<V>& v, LoadContext& ctx) {
+        if (j.is_null()) { v.reset(); return; }
+        v.emplace();
+        FieldCodec<V>::load(j, *v, ctx);
+    }
+    static json dump(const std::optional<V>& v, const DumpContext& ctx) { return v ? FieldCodec<V>::dump(*v, ctx) : json(); }
+    static void copy(std::optional<V>& d, const std::optional<V>& s, CopyContext& ctx) {
+        if (!s) { d.reset(); return; }
+        d.emplace();
+        FieldCodec<V>::copy(*d, *s, ctx);
+    }
+};
+
+// Tables by name: a JSON object.
+template <class V>
+struct FieldCodec<std::map<std::string, V>> {
+    static void load(const json& j, std::map<std::string, V>& v, LoadContext& ctx) {
+        if (!j.is_object()) ctx.fail("expected an object, got " + codec::typeName(j));
+        v.clear();
+        const std::string field = ctx.fieldName;
+        const void* at = ctx.at;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.fieldName = field.empty() ? it.key() : field + "." + it.key();
+            ctx.at = &it.value();
+            FieldCodec<V>::load(it.value(), v[it.key()], ctx);
+        }
+        ctx.fieldName = field;
+        ctx.at = at;
+    }
+    static json dump(const std::map<std::string, V>& v, const DumpContext& ctx) {
+        json o = json::object();
+        for (auto& [k, e] : v) o[k] = FieldCodec<V>::dump(e, ctx);
+        return o;
+    }
+    static void copy(std::map<std::string, V>& d, const std::map<std::string, V>& s, CopyContext& ctx) {
+        d.clear();
+        for (auto& [k, e] : s) FieldCodec<V>::copy(d[k], e, ctx);
     }
 };
 
@@ -365,9 +464,14 @@ struct FieldCodec<S, std::void_t<decltype(S::describe(std::declval<Fields<S, S>&
             const FieldInfo<S>* info = nullptr;
             for (auto& f : structFields<S>())
                 if (f.name == it.key()) info = &f;
-            ctx.fieldName = field + "." + it.key();
-            if (!info) ctx.fail("unknown field");
-            info->load(v, it.value(), ctx);
+            const void* at = ctx.at;
+            ctx.attempt([&] {
+                ctx.fieldName = field.empty() ? it.key() : field + "." + it.key();
+                ctx.at = &it.value();
+                if (!info) ctx.fail("unknown field");
+                info->load(v, it.value(), ctx);
+            });
+            ctx.at = at;
         }
         ctx.fieldName = field;
     }
@@ -391,7 +495,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_string()) {
             for (auto& [value, name] : EnumNames<E>::values)
                 if (j.get<std::string>() == name) { v = value; return; }
-            ctx.fail("unknown value \"" + j.get<std::string>() + "\"");
+            std::string names;
+            for (auto& [value, name] : EnumNames<E>::values) names += (names.empty() ? "" : ", ") + std::string(name);
+            ctx.fail("unknown value \"" + j.get<std::string>() + "\" (one of " + names + ")");
         }
         if (j.is_number_integer()) {
             for (auto& [value, name] : EnumNames<E>::values)
@@ -432,7 +538,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void load(const json& j, Ref<T>& v, LoadContext& ctx) {
         v.reset();
         const std::string file = ctx.file, nodePath = ctx.nodePath, field = ctx.fieldName;
-        codec::loadNodeRef(j, ctx, [&v, file, nodePath, field](Node* n, const std::string& typeName) {
+        const SourcePos pos = ctx.position();
+        codec::loadNodeRef(j, ctx, [&v, file, nodePath, field, pos](Node* n, const std::string& typeName) {
             T* found = nullptr;
             if (!typeName.empty())
                 found = dynamic_cast<T*>(codec::findComponentByTypeName(n, typeName));
@@ -441,7 +548,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             if (!found)
                 throw LoadError(file, nodePath, field,
                                 "node " + n->path() + " has no matching component" +
-                                    (typeName.empty() ? "" : " " + typeName));
+                                    (typeName.empty() ? "" : " " + typeName),
+                                pos);
             v = Ref<T>(found);
         });
     }

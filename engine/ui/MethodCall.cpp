@@ -65,7 +65,7 @@ MethodArg loadMethodArg(const json& j, LoadContext& ctx) {
         if (v < INT32_MIN || v > INT32_MAX) ctx.fail("argument out of the int range");
         return static_cast<int>(v);
     }
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number()) return static_cast<float>(finiteNumber(j, ctx));
     if (j.is_string()) return j.get<std::string>();
     ctx.fail("an argument is an int, a float or a string, got " + typeName(j));
 }

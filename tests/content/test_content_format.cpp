@@ -11,55 +11,33 @@
 #include "app/SceneDump.h"
 #include "engine/content/ContentFormat.h"
 #include "engine/content/JsonText.h"
+#include "content/ContentCopy.h"
 #include "support/World.h"
 
 namespace playset {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contentTool;
+using test::put;
+using test::ToolRun;
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun contentTool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runContentTool(args, out, err);
-    return {code, out.str(), err.str()};
+// The dump of every built scene, loaded from `content`.
+std::vector<std::string> sceneDumps(const fs::path& content) {
+    std::vector<std::string> dumps;
+    EngineConfig config;
+    config.contentDir = content;
+    test::World w(R"({"name": "empty", "nodes": []})", config);
+    for (std::size_t i = 0; i < w->project().scenes.size(); ++i) {
+        if (w->project().scenes[i].empty()) continue;
+        w->loadSceneNow(static_cast<int>(i));
+        w.frames(2);
+        dumps.push_back(dumpText(dumpScene(w.engine())));
+    }
+    return dumps;
 }
 
-void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// A scratch copy of the shipped content, removed afterwards.
-class ContentCopy : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string base = (fs::temp_directory_path() / "playset-content-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(base.data()), nullptr);
-        dir_ = base;
-        fs::copy(PLAYSET_CONTENT_DIR, dir_, fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    // The dump of every built scene, loaded from `content`.
-    static std::vector<std::string> sceneDumps(const fs::path& content) {
-        std::vector<std::string> dumps;
-        EngineConfig config;
-        config.contentDir = content;
-        test::World w(R"({"name": "empty", "nodes": []})", config);
-        for (std::size_t i = 0; i < w->project().scenes.size(); ++i) {
-            if (w->project().scenes[i].empty()) continue;
-            w->loadSceneNow(static_cast<int>(i));
-            w.frames(2);
-            dumps.push_back(dumpText(dumpScene(w.engine())));
-        }
-        return dumps;
-    }
-    fs::path dir_;
-};
+using ContentCopyTest = test::ContentCopy;
 
 TEST(ContentFormat, ShippedContentIsInTheCanonicalLayout) {
     const ToolRun run = contentTool({"fmt", "--check", PLAYSET_CONTENT_DIR});
@@ -67,7 +45,7 @@ TEST(ContentFormat, ShippedContentIsInTheCanonicalLayout) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST_F(ContentCopy, FormattingAnyLayoutGivesTheSameScenesAndTheCanonicalFiles) {
+TEST_F(ContentCopyTest, FormattingAnyLayoutGivesTheSameScenesAndTheCanonicalFiles) {
     const std::vector<std::string> original = sceneDumps(dir_);
     ASSERT_FALSE(original.empty());
     // Every file rewritten the way a careless tool would: one value a line, keys sorted.
@@ -87,7 +65,7 @@ TEST_F(ContentCopy, FormattingAnyLayoutGivesTheSameScenesAndTheCanonicalFiles) {
     EXPECT_EQ(contentTool({"fmt", dir_.string()}).out, "");
 }
 
-TEST_F(ContentCopy, AFileThatIsNotJsonIsNamedWithItsLineAndLeftAsItWas) {
+TEST_F(ContentCopyTest, AFileThatIsNotJsonIsNamedWithItsLineAndLeftAsItWas) {
     const std::string broken = "{\n  \"name\": \"Factory\",\n  \"nodes\": [,]\n}\n";
     put(dir_ / "scenes" / "factory.json", broken);
     const ToolRun run = contentTool({"fmt", dir_.string()});

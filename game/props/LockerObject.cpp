@@ -98,11 +98,10 @@ void LockerObject::UnlockObjects() { setContents(true); }
 void LockerObject::swingTo(float angleY, bool unlockWhenDone) {
     const Vec3 world = node()->eulerAngles();
     const unsigned mine = ++swing_;
-    Ref<LockerObject> self(this);
-    engine().tweens().rotateLocal(node(), Vec3(world.x, angleY, world.z), 1.0f).onComplete([self, mine, unlockWhenDone] {
-        if (!self || self->swing_ != mine) return;
-        if (unlockWhenDone) self->UnlockObjects();
-        self->stop = false;
+    tweens().rotateLocal(node(), Vec3(world.x, angleY, world.z), 1.0f).onComplete([this, mine, unlockWhenDone] {
+        if (swing_ != mine) return;
+        if (unlockWhenDone) UnlockObjects();
+        stop = false;
     });
 }
 

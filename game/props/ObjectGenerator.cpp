@@ -133,16 +133,14 @@ void ObjectGenerator2::slide(Node* object) {
     if (auto* sound = generatorMachineSound(engine())) sound->Play();
     // Not draggable while it slides: a finger and the slide would pull it two ways at once.
     generatorSetDrag(object, false);
-    Ref<ObjectGenerator2> self(this);
     Ref<Node> slid(object);
-    engine().tweens().moveAxis(object, 0, object->position().x + 2.0f, 1.5f).onComplete([self, slid] {
-        if (!self) return;
-        if (auto* sound = generatorMachineSound(self->engine())) sound->Stop();
+    tweens().moveAxis(object, 0, object->position().x + 2.0f, 1.5f).onComplete([this, slid] {
+        if (auto* sound = generatorMachineSound(engine())) sound->Stop();
         if (slid) {
             generatorSetDrag(slid.get(), true);
             settle(slid.get());
         }
-        generatorRunMachine(self->Mac, false);
+        generatorRunMachine(Mac, false);
     });
 }
 

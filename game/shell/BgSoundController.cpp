@@ -6,7 +6,7 @@
 namespace playset {
 
 void BgSoundController::awake() {
-    if (instance && instance.get() != this && &instance->engine() == &engine()) {
+    if (Instance() && Instance() != this) {
         // Switch the copy's music off before it can start, then remove the node.
         for (auto* source : node()->getComponents<AudioSource>()) source->setEnabled(false);
         engine().destroy(node());

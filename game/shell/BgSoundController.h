@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 
 namespace playset {
 
@@ -9,7 +10,8 @@ namespace playset {
 // node removes itself at once, so the music is neither doubled nor restarted.
 class BgSoundController : public Behaviour {
 public:
-    static inline Ref<BgSoundController> instance;
+    // One per engine: it lives as long as the game, across every scene.
+    static inline PerEngine<Ref<BgSoundController>> instance;
     static BgSoundController* Instance() { return instance.get(); }
 
     void awake() override;

@@ -2,13 +2,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Fields.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Statics.h"
 
 namespace playset {
 
 // The scene's holder of two shared clips; sound1 is the fire extinguisher's loop.
 class Soundss : public Behaviour {
 public:
-    static inline Ref<Soundss> instance;
+    static inline PerScene<Ref<Soundss>> instance;
     AudioClipRef sound1;
     AudioClipRef sound2;
 

@@ -15,8 +15,6 @@ namespace playset::test {
 class HouseProps : public ::testing::Test {
 protected:
     void open(const std::string& fixtureName) {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
         w = std::make_unique<World>(fixture(fixtureName));
         w->frames(2);
     }

@@ -89,7 +89,6 @@ TEST_F(Dispensers, ATapWhileSomethingIsCarriedOnlyHoldsThePan) {
     EXPECT_TRUE(CameraController::stop);
     EXPECT_EQ(basket->currentIndexToActive, 0);
     EXPECT_FALSE(w->node("/Egg0")->activeSelf());
-    ItemMover::selectedItem.reset();
 }
 
 TEST_F(Dispensers, UsedUpJarHandsOutItsSecondStockOneByOneAndThenNothing) {

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "game/interaction/PlacingObjectData.h"
 #include "game/props/LockerObject.h"
 #include "game/props/SwitcherObject.h"
 #include "game/shell/BgSoundController.h"
@@ -20,8 +22,6 @@ namespace fs = std::filesystem;
 class HouseScene : public test::HouseProps {
 protected:
     void SetUp() override {
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
         w = test::World::fromFile(fs::path(PLAYSET_CONTENT_DIR) / "scenes" / "house.json");
         w->frames(30);
     }
@@ -32,6 +32,20 @@ TEST_F(HouseScene, OpensInTheKitchenWithEveryLockerShutAndTheMusicPlaying) {
     for (auto* locker : w->engine().findObjectsOfType<LockerObject>()) EXPECT_EQ(locker->currentState, lockerState::close) << locker->node()->path();
     EXPECT_FALSE(draggable("/KitchenFridge/Shelves/Top0/Milk"));
     EXPECT_FALSE(w->node("/Oven/OvenInside")->activeSelf());
+    // Every other place to put things is open: only a locker's own areas are shut.
+    std::set<const Collider2D*> lockedAway;
+    for (auto* locker : w->engine().findObjectsOfType<LockerObject>())
+        for (auto& area : locker->arrayOfAreaUnderConsidration) {
+            // A locker holds only what is inside it: the areas of its own piece of furniture.
+            EXPECT_EQ(area->node()->root(), locker->node()->root()) << locker->node()->path() << " holds " << area->node()->path();
+            lockedAway.insert(area.get());
+        }
+    for (auto* area : w->engine().findObjectsOfType<PlacingObjectData>(true)) {
+        auto* box = area->node()->getComponent<Collider2D>();
+        if (lockedAway.count(box)) continue;
+        EXPECT_TRUE(area->node()->activeInHierarchy()) << area->node()->path();
+        EXPECT_TRUE(box->enabled()) << area->node()->path();
+    }
     ASSERT_NE(BgSoundController::Instance(), nullptr);
     EXPECT_TRUE(BgSoundController::Instance()->getComponent<AudioSource>()->isPlaying());
 }

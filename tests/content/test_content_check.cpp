@@ -57,8 +57,8 @@ TEST_F(ContentCheckOfACopy, ABrokenProjectFileIsToldWithEveryFaultInIt) {
     edit(dir_ / "project.json", R"("gravity")", R"("gravitty")");
     const auto run = contentTool({"check", dir_.string()});
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.out.find("project.json:9:14: layers.Water: expected an integer, got a number"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("project.json:13:15: gravitty: unknown field"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project.json:12:14: layers.Water: expected an integer, got a number"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project.json:16:15: gravitty: unknown field"), std::string::npos) << run.out;
 }
 
 TEST(ContentCheck, ADirectoryThatIsNotThereIsNamed) {

@@ -22,7 +22,7 @@ body += f'<path d="M0,700 Q500,610 1000,690 T2000,680 T3000,690 T4000,670 T5000,
 for cx, cy in ((300, 120), (1250, 90), (2300, 140), (3300, 100), (4500, 130)):
     body += f'<g fill="#ffffff" opacity="0.9"><ellipse cx="{cx}" cy="{cy}" rx="90" ry="40"/><ellipse cx="{cx+70}" cy="{cy-20}" rx="70" ry="45"/><ellipse cx="{cx+140}" cy="{cy}" rx="80" ry="36"/></g>'
 # barn behind the hatchery area (x 3..7 units -> px 2300..2700)
-bx = 2950
+bx = 3340
 body += f'<path d="M{bx},720 L{bx},430 L{bx+250},300 L{bx+500},430 L{bx+500},720 Z" fill="#e0523f" {st}/>'
 body += f'<path d="M{bx-20},440 L{bx+250},290 L{bx+520},440" fill="none" stroke="#ffffff" stroke-width="18" stroke-linejoin="round"/>'
 body += f'<rect x="{bx+180}" y="560" width="140" height="160" fill="#b53a2c" {st}/><path d="M{bx+180},560 L{bx+320},720 M{bx+320},560 L{bx+180},720" stroke="#ffffff" stroke-width="8"/>'
@@ -57,6 +57,10 @@ body += f'<rect x="40" y="140" width="360" height="290" fill="#f6d6a0" {st}/>'
 for y in (250, 370):
     body += f'<rect x="50" y="{y}" width="340" height="18" rx="6" fill="#a86a3d" {st3}/>'
 svg("seed_shed.svg", 440, 440, body)
+# seed stand for the vegetable bags (3.2 x 3.0 units)
+body = f'<path d="M10,60 Q160,-10 310,60 Z" fill="#4da83a" {st}/><path d="M40,60 L40,300 M280,60 L280,300" {st}/>'
+body += f'<rect x="20" y="160" width="280" height="16" rx="6" fill="#a86a3d" {st3}/><rect x="20" y="265" width="280" height="16" rx="6" fill="#a86a3d" {st3}/>'
+svg("seed_stand.svg", 320, 300, body)
 
 # seed bags: bag with a picture of what grows
 def bag(name, color, icon):

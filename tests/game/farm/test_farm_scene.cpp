@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/physics/Colliders.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedSpriteMesh.h"
@@ -222,6 +225,35 @@ TEST_F(FarmScene, TheBallFliesWhenFlickedAndStaysOnTheFarm) {
     EXPECT_GT(ball->position().x, -26.0f);
     EXPECT_LT(ball->position().x, 26.0f);
     EXPECT_FALSE(CameraController::stop);
+}
+
+}  // namespace
+}  // namespace playset
+
+namespace playset {
+namespace {
+
+// The whole round through the real binary, as the automation runs it: every seed, the hatchery,
+// the shears, the pig's bath, the broom and the pond.
+TEST(FarmRound, TheRealBinaryPlaysTheWholeFarmByScript) {
+    const fs::path dir = fs::temp_directory_path() / ("farm_round_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string cmd = std::string("cd '") + dir.string() + "' && '" + PLAYSET_BINARY +
+                            "' --headless --script '" + PLAYSET_TEST_DIR +
+                            "/fixtures/scripts/farm_round.txt' --data-dir data --settings data/settings.json 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = ::pclose(p);
+    const bool shots = fs::exists(dir / "farm_chicks.png") && fs::exists(dir / "farm_pond.png");
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_TRUE(shots);
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -168,6 +168,22 @@ svg("butterfly.svg", 70, 50, f'<g {st3}><ellipse cx="20" cy="18" rx="16" ry="13"
 svg("tractor.svg", 260, 190, f'<rect x="20" y="80" width="150" height="60" rx="10" fill="url(#g)" {st}/><rect x="110" y="20" width="80" height="90" rx="8" fill="#4da83a" {st}/><rect x="122" y="32" width="56" height="40" rx="6" fill="#bfe6ff" {st3}/><rect x="40" y="50" width="14" height="34" fill="#5a5a5a" {st3}/><circle cx="70" cy="150" r="28" fill="#3d3d3d" {st}/><circle cx="70" cy="150" r="10" fill="#ffd84d"/><circle cx="190" cy="140" r="44" fill="#3d3d3d" {st}/><circle cx="190" cy="140" r="16" fill="#ffd84d"/>', lg("g", 0, 80, 0, 140, [(0, "#7fe06a"), (100, "#3f9a2e")]))
 svg("haybale.svg", 220, 130, f'<rect x="8" y="14" width="204" height="110" rx="20" fill="url(#g)" {st}/><path d="M30,30 Q40,70 30,110 M110,26 Q118,70 110,114 M190,30 Q180,70 190,110" fill="none" stroke="#c8962e" stroke-width="5"/><path d="M8,60 h204 M8,84 h204" stroke="#e0523f" stroke-width="6"/>', lg("g", 0, 14, 0, 124, [(0, "#ffe27a"), (100, "#e8b83a")]))
 svg("spray_bottle.svg", 70, 130, f'<rect x="12" y="44" width="46" height="80" rx="12" fill="url(#g)" {st}/><rect x="24" y="26" width="22" height="20" fill="#ffffff" {st3}/><path d="M20,10 L54,10 L60,22 L24,26 Z" fill="#e0523f" {st3}/><path d="M56,22 L68,20" {st3}/>', lg("g", 12, 0, 58, 0, [(0, "#b7f0ff"), (100, "#5fb8e8")]))
+# --- the factory's topping jars and fruit bin, and the sandbox's pinwheel ---
+def jar(name, c1, c2, topping):
+    body = f'<rect x="14" y="30" width="92" height="96" rx="20" fill="url(#g)" {st}/><rect x="24" y="8" width="72" height="26" rx="8" fill="#ff8fc0" {st}/>'
+    body += f'<rect x="26" y="58" width="68" height="44" rx="10" fill="#fffdf4" {st3}/>' + topping
+    svg(name, 120, 134, body, lg("g", 14, 0, 106, 0, [(0, c1), (100, c2)]))
+sprinkle = "".join(f'<rect x="{x}" y="{y}" width="12" height="5" rx="2.5" fill="{c}" transform="rotate({r} {x+6} {y+2})"/>' for x, y, c, r in
+                   ((34, 66, "#ff5fa8", 20), (52, 74, "#3a8ae0", -30), (70, 64, "#ffd23f", 45), (40, 86, "#4da83a", -10), (62, 88, "#ff8a2a", 30), (76, 80, "#9a5fd8", -40)))
+cherry = f'<circle cx="50" cy="86" r="10" fill="#e0303a" {st3}/><circle cx="70" cy="86" r="10" fill="#e0303a" {st3}/><path d="M50,76 Q58,60 66,62 M70,76 Q68,66 66,62" fill="none" stroke="#3f8a2e" stroke-width="3"/>'
+jar("topping_jar_sprinkles.svg", "#d6f0ff", "#9ad4ff", sprinkle)
+jar("topping_jar_cherries.svg", "#ffe0e8", "#ffb3c4", cherry)
+svg("topping_sprinkles.svg", 60, 40, "".join(f'<rect x="{x}" y="{y}" width="14" height="6" rx="3" fill="{c}" {st3} transform="rotate({r} {x+7} {y+3})"/>' for x, y, c, r in
+    ((6, 8, "#ff5fa8", 20), (26, 20, "#3a8ae0", -30), (40, 6, "#ffd23f", 45), (14, 26, "#4da83a", -10))))
+svg("topping_cherry.svg", 50, 60, f'<path d="M25,30 Q28,10 40,6" fill="none" stroke="#3f8a2e" stroke-width="4" stroke-linecap="round"/><circle cx="24" cy="40" r="16" fill="url(#g)" {st3}/><circle cx="18" cy="34" r="4" fill="#fff" opacity="0.7"/>', rg("g", 20, 34, 22, [(0, "#ff6a6a"), (100, "#c81e2a")]))
+svg("fruit_bin.svg", 100, 110, f'<path d="M10,24 L90,24 L82,106 L18,106 Z" fill="url(#g)" {st}/><rect x="4" y="10" width="92" height="18" rx="8" fill="#3f9a2e" {st}/><path d="M34,50 Q50,36 66,50 Q50,64 34,50 Z" fill="#ffffff" opacity="0.7"/><path d="M40,80 L60,80 M50,70 L50,90" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.8"/>', lg("g", 0, 24, 0, 106, [(0, "#7fe06a"), (100, "#4da83a")]))
+svg("pinwheel.svg", 120, 120, "".join(f'<path d="M60,60 L60,8 Q84,20 60,60 Z" fill="{c}" {st3} transform="rotate({a} 60 60)"/>' for a, c in ((0, "#ff5fa8"), (90, "#ffd23f"), (180, "#3a8ae0"), (270, "#4da83a"))) + f'<circle cx="60" cy="60" r="8" fill="#ffffff" {st3}/>')
+
 import json
 bottom = {"tree_apple.svg", "tree_cherry.svg", "plant_corn.svg", "plant_wheat.svg", "sprout.svg", "cart.svg", "haybale.svg",
           "sheep_body.svg", "flower.svg", "balloon_red.svg", "balloon_blue.svg", "balloon_yellow.svg", "tractor.svg", "seed_shed.svg"}

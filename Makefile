@@ -1,5 +1,5 @@
 # The front door: `make play` starts the game, `make test` runs the whole suite.
-.PHONY: setup build build-asan play test bench fuzz clean
+.PHONY: setup build build-asan play test bench fuzz soak clean
 
 JOBS ?= $(shell nproc)
 
@@ -29,6 +29,12 @@ test: build build-asan
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The long monkey: every scene in turn under the sanitizers (see docs/automation.md).
+SOAK_EVENTS ?= 1000000
+SOAK_SEED ?= 1
+soak: build-asan
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./build-asan/playset monkey --all-scenes --seed $(SOAK_SEED) --events $(SOAK_EVENTS)
 
 fuzz: setup
 	@bash scripts/setup fuzz

@@ -4,6 +4,7 @@
 
 #include "app/ContentTool.h"
 #include "app/LevelTool.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Runners.h"
 
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "level") {
         std::vector<std::string> args(argv + 2, argv + argc);
         return playset::runLevelTool(args, std::cout, std::cerr);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "monkey") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return playset::monkey::runMonkey(args, std::cout, std::cerr);
     }
     if (argc >= 2 && std::string(argv[1]) == "content") {
         std::vector<std::string> args(argv + 2, argv + argc);

@@ -270,6 +270,59 @@ $S $T/a.wav synth 0.07 sine 900:600 fade q 0.001 0.07 0.06
 $S $T/b.wav synth 0.07 sine 1100:700 fade q 0.001 0.07 0.06 pad 0.11
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav knock.ogg 0.001 0.03
+# --- the dress-up room ---
+
+# swish: cloth lifted, a soft airy sweep
+$S $T/a.wav synth 0.32 pinknoise band 2400 1800 fade q 0.06 0.32 0.2
+$S $T/b.wav synth 0.32 pinknoise band 4200 2000 fade q 0.1 0.32 0.18 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav swish.ogg 0.02 0.1
+
+# shoetap: two little heel clicks
+$S $T/a.wav synth 0.05 sine 1900:1100 fade q 0.001 0.05 0.045
+$S $T/b.wav synth 0.05 sine 2200:1300 fade q 0.001 0.05 0.045 pad 0.12
+$S $T/d.wav synth 0.04 brownnoise highpass 1500 fade q 0.001 0.04 0.035 vol 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/c.wav
+finish $T/c.wav shoetap.ogg 0.001 0.03
+
+# puff: a soft woolly pat
+$S $T/a.wav synth 0.2 brownnoise lowpass 900 fade q 0.01 0.2 0.16
+$S $T/b.wav synth 0.14 sine 260:160 fade q 0.005 0.14 0.12 vol 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav puff.ogg 0.005 0.06
+
+# giggle: three bright hops up and down, like a child's laugh
+i=0; parts=""
+for f in 880 990 1175; do
+  $S $T/g$i.wav synth 0.09 sine $f:$((f + 260)) tremolo 28 60 fade q 0.005 0.09 0.06 pad $(echo "0.11 * $i" | bc -l | sed 's/^\./0./')
+  parts="$parts $T/g$i.wav"; i=$((i + 1))
+done
+sox -q -G -m $parts $T/c.wav
+finish $T/c.wav giggle.ogg 0.004 0.05
+
+# springy: a springy cushion
+$S $T/a.wav synth 0.45 sine 180:420 tremolo 14 70 fade q 0.005 0.45 0.3
+$S $T/b.wav synth 0.45 sine 360:840 tremolo 14 70 fade q 0.005 0.45 0.3 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav springy.ogg 0.003 0.12
+
+# plop: something set down softly on a shelf
+$S $T/a.wav synth 0.12 sine 520:240 fade q 0.002 0.12 0.1
+$S $T/b.wav synth 0.06 brownnoise lowpass 1200 fade q 0.001 0.06 0.05 vol 0.5
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav plop.ogg 0.002 0.04
+
+# rubber: a rubber balloon rubbed
+$S $T/a.wav synth 0.26 square 620:980 lowpass 2200 tremolo 40 50 fade q 0.02 0.26 0.1 vol 0.5
+$S $T/b.wav synth 0.26 sine 1240:1960 fade q 0.02 0.26 0.1 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav rubber.ogg 0.01 0.06
+
+# whoosh: the character bar sliding
+$S $T/a.wav synth 0.6 pinknoise band 700 500 fade q 0.2 0.6 0.35 vol 0.8
+$S $T/b.wav synth 0.6 sine 300:600 fade q 0.2 0.6 0.35 vol 0.25
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav whoosh.ogg 0.1 0.2
 
 # --- the farm ---
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -145,8 +147,83 @@ bool saveFileExists(const fs::path& dataDirectory, const std::string& sceneName)
     return fs::exists(saveFilePath(dataDirectory, sceneName), ec);
 }
 
+namespace {
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Six letters and digits, as mkostemp makes them, so leftovers are recognised either way.
+std::string randomTail() {
+    static std::mt19937 gen(std::random_device{}() ^ static_cast<std::uint32_t>(::getpid()));
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+    std::string tail(6, 'x');
+    for (char& c : tail) c = kChars[pick(gen)];
+    return tail;
+}
+
+void flushDirectory(const fs::path& dir) {
+    // Make the rename itself durable. The new file is in place already, so a directory that
+    // cannot be flushed is no failure of the save.
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// The file is written without a name and named only when it is whole, so a save killed while
+// writing leaves nothing behind (the kernel frees a file that never got a name). Gives no
+// value when the file system cannot do this; the caller then writes a named temporary file.
+std::optional<Result<Done>> replaceThroughUnnamedFile(const fs::path& dir, const fs::path& file,
+                                                      std::span<const std::uint8_t> bytes) {
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS)
+            return Result<Done>(fileError("cannot create a temporary file in", dir, errno));
+        return std::nullopt;  // no unnamed files here (EOPNOTSUPP, EISDIR, EINVAL on old kernels)
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return Result<Done>(fileError("cannot write", file, err));
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = (dir / tempPrefix(file)).string() + randomTail();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        if (errno == EEXIST && attempt < 100) continue;
+        ::close(fd);
+        return std::nullopt;  // no /proc to name it through: write it again the plain way
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Result<Done>(fileError("cannot replace", file, err));
+    }
+    flushDirectory(dir);
+    removeLeftoverTemps(file);
+    return Result<Done>(Done{});
+}
+
+}  // namespace
+
 Result<Done> writeFileAtomically(const fs::path& file, std::span<const std::uint8_t> bytes) {
     const fs::path dir = directoryOf(file);
+    if (auto done = replaceThroughUnnamedFile(dir, file, bytes)) return std::move(*done);
+
     std::string temp = (dir / tempPrefix(file)).string() + "XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fileError("cannot create a temporary file in", dir, errno);
@@ -157,26 +234,11 @@ Result<Done> writeFileAtomically(const fs::path& file, std::span<const std::uint
         return fileError(what, file, err);
     };
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write", errno, true);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fd, bytes)) return abandon("cannot write", errno, true);
     if (::fsync(fd) != 0) return abandon("cannot flush", errno, true);
     if (::close(fd) != 0) return abandon("cannot write", errno, false);
     if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("cannot replace", errno, false);
-
-    // Make the rename itself durable. The new file is in place already, so a directory that
-    // cannot be flushed is no failure of the save.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    flushDirectory(dir);
     removeLeftoverTemps(file);
     return Done{};
 }
@@ -206,6 +268,8 @@ Result<Done> saveLevel(const fs::path& dataDirectory, const std::string& sceneNa
 
 Result<std::optional<MyLevelData>> loadLevel(const fs::path& dataDirectory, const std::string& sceneName) {
     const fs::path file = saveFilePath(dataDirectory, sceneName);
+    // A save killed between naming its finished file and moving it into place left that name.
+    removeLeftoverTemps(file);
     bool missing = false;
     auto bytes = readFile(file, kMaxSaveFileBytes, missing);
     if (!bytes) {

@@ -31,7 +31,9 @@ bool saveFileExists(const std::filesystem::path& dataDirectory, const std::strin
 // Replaces `file` with `bytes` so that the file holds either its old content or the new one,
 // whatever happens: writes a temporary file in the same directory, flushes it to the disk,
 // renames it over `file` and flushes the directory. On failure the temporary file is removed
-// and `file` is untouched.
+// and `file` is untouched. Where the file system allows, the temporary file has no name until
+// it is whole, so a process killed while writing leaves nothing behind; a leftover temporary
+// file of `file` is removed by the next save or load of it.
 Result<Done> writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 // Reads a whole file of at most maxBytes.
@@ -45,7 +47,8 @@ Result<Done> writeLevelFile(const std::filesystem::path& file, const MyLevelData
 Result<MyLevelData> readLevelFile(const std::filesystem::path& file);
 
 // The scene's save: write replaces the old record as a whole; load gives no value when the
-// scene has no save file, and an error when it has one that cannot be read or decoded.
+// scene has no save file, and an error when it has one that cannot be read or decoded (and
+// clears temporary files a killed save of it left).
 Result<Done> saveLevel(const std::filesystem::path& dataDirectory, const std::string& sceneName,
                        const MyLevelData& data);
 Result<std::optional<MyLevelData>> loadLevel(const std::filesystem::path& dataDirectory, const std::string& sceneName);

@@ -174,7 +174,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
 
 TEST_F(SaveFileTest, CrashMidWriteKeepsTheOldFile) {
     // The process dies in the middle of writing (SIGXFSZ's default action kills it): the old
-    // save still loads. The next good save clears the abandoned temporary file.
+    // save still loads.
     MyLevelData first = record(3, 1.0f);
     ASSERT_TRUE(saveLevel(dir_, "Farm", first).ok());
     const auto old = bytesOf(dir_ / "Farm.dat");
@@ -194,7 +194,8 @@ TEST_F(SaveFileTest, CrashMidWriteKeepsTheOldFile) {
     auto back = loadLevel(dir_, "Farm");
     ASSERT_TRUE(back.ok() && back.value().has_value());
     EXPECT_TRUE(sameBits(*back.value(), first));
-    EXPECT_EQ(entries(dir_).size(), 2u);  // the save file and the abandoned temporary file
+    // Nothing else is left: the temporary file never had a name, or opening the save cleared it.
+    EXPECT_EQ(entries(dir_), std::set<std::string>{"Farm.dat"});
 
     MyLevelData next = record(10, 3.0f);
     ASSERT_TRUE(saveLevel(dir_, "Farm", next).ok());

@@ -24,6 +24,12 @@ constexpr float kWaterFull = 0.4f;
 
 Vec3 tipAngle(float degrees) { return Vec3(0.0f, 0.0f, degrees); }
 
+// Taken out of the finger, the visitor never gets the item mover's settling: it leaves the drag
+// layer here, or it would stay drawn over everything.
+void backToTheWorld(Node* visitor) {
+    if (visitor) ChangeNodeSortingOrderByHeight(visitor);
+}
+
 ParticleSystem* waterStream(Node* can) {
     Node* spout = can ? can->child(0) : nullptr;
     Node* stream = spout ? spout->child(0) : nullptr;
@@ -45,12 +51,14 @@ void Collider1::onTriggerEnter(Collider2D& other) {
 
 void Collider1::mudBath(Node* other) {
     ItemMover::selectedItem.reset();
+    backToTheWorld(other);
     setOwnBox(false);
     setBoxEnabled(other, false);
     const Vec3 own = node()->position();
     Ref<Node> pig(other);
     tweens().move(other, Vec3(own.x, own.y, 0.0f), kPullSeconds).onComplete([this, pig] {
         if (!pig) return;
+        backToTheWorld(pig.get());
         if (auto* animator = pig->getComponent<Animator>()) {
             animator->setEnabled(true);
             animator->Play("rambhaa");
@@ -61,12 +69,14 @@ void Collider1::mudBath(Node* other) {
 
 void Collider1::watering(Node* other) {
     ItemMover::selectedItem.reset();
+    backToTheWorld(other);
     setOwnBox(false);
     setBoxEnabled(other, false);
     const Vec3 own = node()->position();
     Ref<Node> can(other);
     tweens().move(other, Vec3(own.x + 2.5f, own.y + 1.0f, 0.0f), kPullSeconds).onComplete([this, can] {
         if (!can) return;
+        backToTheWorld(can.get());
         playAudio();
         tweens().rotate(can.get(), tipAngle(0.0f), kPullSeconds);
         if (auto* stream = waterStream(can.get())) stream->Play();

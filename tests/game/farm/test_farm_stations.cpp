@@ -56,6 +56,8 @@ TEST_P(FadeStations, PullFadeReleaseAndLaterContactsIgnored) {
     EXPECT_FALSE(boxOn(vis));
     w->touchUp();
     w->seconds(0.55f);
+    // Out of the finger without the item mover's settling, it still leaves the drag layer.
+    for (auto* r : visitor->getComponentsInChildren<SpriteRenderer>(true)) EXPECT_EQ(r->sortingLayerName, "Default");
     EXPECT_NEAR(visitor->position().x, target.x, 1e-3f);
     EXPECT_NEAR(visitor->position().y, target.y, 1e-3f);
     w->seconds(0.45f);

@@ -168,9 +168,9 @@ $S $T/b.wav synth 0.5 pinknoise vol 0.3 highpass 2000 fade q 0.1 0.5 0.3
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav stove.ogg 0.01 0.1
 
-# swish: a picture or the curtains changing
+# picture: the picture on the wall changes, a papery swish
 $S $T/c.wav synth 0.35 pinknoise vol 0.5 band 1800 1400 fade q 0.08 0.35 0.22
-finish $T/c.wav swish.ogg 0.03 0.1
+finish $T/c.wav picture.ogg 0.03 0.1
 
 # radio: a little two-note tune as the station changes
 $S $T/a.wav synth 0.15 square 660 vol 0.5 lowpass 2000 fade q 0.005 0.15 0.1 vol 0.4
@@ -194,8 +194,8 @@ $S $T/b.wav synth 1.5 pinknoise vol 0.5 band 3000 1000 vol 0.08
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav toaster_hum.ogg 0.01 0.01
 
-# extinguisher: a steady hiss of foam, loops (1.5 s)
-$S $T/c.wav synth 1.5 whitenoise vol 0.4 highpass 1500 lowpass 7000 tremolo 5 10
+# extinguisher: a steady hiss of foam, loops (1.5 s, whole cycles of its wobble)
+$S $T/c.wav synth 1.5 whitenoise vol 0.4 highpass 1500 lowpass 7000 tremolo 6 10
 finish $T/c.wav extinguisher.ogg 0.01 0.01
 
 # tick: the kitchen clock's tick-tock

@@ -1,15 +1,10 @@
 #include "game/props/Unfolded.h"
 
 #include "engine/Engine.h"
-#include "engine/ui/MethodCall.h"
+#include "game/characters/ClothAttacherObjects.h"
 #include "game/interaction/PlacingObjectData.h"
 
 namespace playset {
-
-namespace {
-// Reached through the registered member, so the shelf needs nothing of the clothing's own code.
-constexpr const char* kUnfold = "ClothAttacherObjects.open";
-}  // namespace
 
 void Unfolded::onEnable() {
     if (auto* area = getComponent<PlacingObjectData>()) area->OnObjectPlaced.subscribe(this, &Unfolded::StartEffect);
@@ -21,9 +16,8 @@ void Unfolded::onDisable() {
 
 void Unfolded::StartEffect(Node* parent1) {
     Node* item = parent1 ? parent1->child(0) : nullptr;
-    // Anything else put on the shelf (a towel, a toy) just lies there.
-    if (!item || !codec::methodExistsOn(*item, kUnfold)) return;
-    callMethod(*item, kUnfold, MethodArg{}, "Unfolded");
+    // Anything else put on the rail (a towel, a toy) just hangs there.
+    if (auto* cloth = item ? item->getComponent<ClothAttacherObjects>() : nullptr) cloth->open();
 }
 
 PLAYSET_COMPONENT(Unfolded)

@@ -264,6 +264,9 @@ TEST(Monkey, TouchesOnlyTheGlassAndPlaysLikeAChild) {
     std::ostringstream out, err;
     monkey::Config c = gameConfig(11);
     c.events = 6000;
+    // The sandbox, whatever scenes the build list gains: which gestures a seed makes depends on
+    // the scene, and this run must hold a back key among them.
+    c.scenes = {3};
     ASSERT_TRUE(monkey::playHeadless(c, o, out, err).has_value()) << err.str();
 
     std::ifstream in(o.recordFile);

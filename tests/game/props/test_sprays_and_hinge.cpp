@@ -113,3 +113,20 @@ TEST_F(Tools, SomethingThatIsNoClothingLiesOnTheUnfoldersRailAsItIs) {
 
 }  // namespace
 }  // namespace playset
+
+namespace playset {
+namespace {
+
+TEST_F(Tools, ADressHungOnTheRailIsUnfoldedAndFitsItsNewBox) {
+    Node* dress = w->node("/Dress");
+    const Vec2 folded = Vec2(dress->getComponent<BoxCollider2D>()->bounds().size);
+    w->drag(dress->position(), w->node("/Rail/Hook")->position(), 8);
+    w->seconds(1.0f);
+    ASSERT_EQ(dress->parent(), w->node("/Rail/Hook"));
+    EXPECT_EQ(dress->getComponent<SpriteRenderer>()->sprite->path, "dressup/dress_2.svg");
+    const Vec2 unfolded = Vec2(dress->getComponent<BoxCollider2D>()->bounds().size);
+    EXPECT_NE(unfolded, folded) << "the box was refitted to the unfolded picture";
+}
+
+}  // namespace
+}  // namespace playset

@@ -69,9 +69,6 @@ void FarmManager::ObjectPlacedTo(Node* parent) {
     Node* plantTemplate = arrayOfPlantsTemplates[static_cast<std::size_t>(index)].get();
     if (!plantTemplate) return;
 
-    // A plant already standing here makes way for the new one, so a plot holds one plant a point.
-    for (Node* old : parent->children())
-        if (old != seed && old->getComponent<colorBlinks>()) engine().destroy(old);
     Node* plant = engine().instantiate(plantTemplate, parent);
     plant->setLocalScale(Vec3(0.0f));
     auto* blinks = plant->getComponent<colorBlinks>();

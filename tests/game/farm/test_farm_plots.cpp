@@ -155,6 +155,21 @@ TEST_F(Plots, CarrotComesOutOfTheDirtWhichFadesAndIsCarriedToTheCart) {
     EXPECT_EQ(carrot->parent()->parent(), w->node("/Cart"));
 }
 
+TEST_F(Plots, OnlyAFewVegetablesAreKeptAndTheOldestGoesFirst) {
+    std::vector<Ref<Node>> grown;
+    for (int i = 0; i < 3; ++i) {
+        sow("/PumpkinSeed", "/VegPlot");
+        w->seconds(0.6f);
+        Node* pumpkin = w->node("/VegPlot/P1/Pumpkin");
+        grown.emplace_back(pumpkin);
+        // The child carries each one to the cart, which frees the point for the next seed.
+        if (i < 2) dropAt("/VegPlot/P1/Pumpkin", w->node("/Cart")->position());
+    }
+    EXPECT_FALSE(grown[0]) << "the oldest went";
+    EXPECT_TRUE(grown[1]);
+    EXPECT_TRUE(grown[2]);
+}
+
 TEST_F(Plots, VeggiesPictureChangesAtTheFirstTapOnly) {
     Node* veggie = w->node("/Veggie");
     auto* picture = veggie->getComponent<SpriteRenderer>();

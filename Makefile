@@ -1,5 +1,5 @@
 # The front door: `make play` starts the game, `make test` runs the whole suite.
-.PHONY: setup build build-asan play test bench fuzz soak clean
+.PHONY: setup build build-asan play test bench fuzz soak clean web test-web
 
 JOBS ?= $(shell nproc)
 
@@ -40,6 +40,15 @@ fuzz: setup
 	@bash scripts/setup fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DPLAYSET_FUZZ=ON -DPLAYSET_BENCH=OFF -DPLAYSET_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# The browser build into build-web/site (libraries from Debian sources, built once and kept).
+web:
+	JOBS=$(JOBS) bash scripts/web-build
+
+# The browser build played in headless Chromium: touches, sound, saves, offline.
+test-web: build web
+	bash scripts/web-setup --test
+	/usr/bin/python3 tests/web/test_web.py build-web/site build/playset
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -146,6 +146,7 @@ int runDesktop(const Options& options) {
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }
     }
+    session.closeGame();
     // Closed by the player before a last frame was marked: draw the final state offscreen.
     if (!o.screenshotFile.empty() && !shotTaken && !backend::writeScreenshot(engine, o.screenshotFile, &error)) {
         std::cerr << "playset: --screenshot: " << error << "\n";

@@ -87,7 +87,10 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         script::Player player(session, s, o.script, err);
         while (auto delta = player.advance()) session.step(*delta);
         if (player.exitCode() != 0) return player.exitCode();
-        if (player.quitRequested()) return 0;
+        if (player.quitRequested() || session.quitRequested()) {
+            session.closeGame();
+            return 0;
+        }
     }
     if (o.seconds || o.frames) {
         const long long frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
@@ -95,6 +98,7 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     } else if (o.keepRunning) {
         while (!session.quitRequested()) session.step(kStep);
     }
+    if (session.quitRequested()) session.closeGame();
     if (!o.screenshotFile.empty()) {
         std::string why;
         if (!backend::writeScreenshot(session.engine(), o.screenshotFile, &why)) {

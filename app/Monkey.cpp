@@ -125,6 +125,9 @@ void armCrashNote() {
 std::size_t heapInUse() {
 #if PLAYSET_MONKEY_SANITIZED
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    const struct mallinfo m = ::mallinfo();  // the browser's C library has only the older call
+    return static_cast<std::size_t>(m.uordblks) + static_cast<std::size_t>(m.hblkhd);
 #else
     const struct mallinfo2 m = ::mallinfo2();
     return m.uordblks + m.hblkhd;
@@ -899,7 +902,12 @@ Report Monkey::run() {
     report_.stoppedEarly = stop_;
     gArmed = 0;
     report_.state = 0xcbf29ce484222325ULL;
-    for (unsigned char ch : dumpText(dumpScene(engine_))) {
+    // Where the save files live is not part of the game's state (the log names the save path).
+    std::string text = dumpText(dumpScene(engine_));
+    const std::string dataDir = engine_.dataDirectory().string();
+    for (std::size_t at; !dataDir.empty() && (at = text.find(dataDir)) != std::string::npos;)
+        text.replace(at, dataDir.size(), "<data-dir>");
+    for (unsigned char ch : text) {
         report_.state ^= ch;
         report_.state *= 0x100000001b3ULL;
     }

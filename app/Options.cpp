@@ -105,6 +105,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     app.add_option("--record", o.recordFile, "Record the session as a replayable script")->type_name("FILE");
     app.add_option("--screenshot", o.screenshotFile, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_flag("--no-ads", o.noAds, "Switch advertising off for the whole game");
     app.add_option("--size", size, "Window size WxH (default 1200x800)")->type_name("WxH");
     app.add_option("--content", o.contentDir, "Content directory (default: the built-in one)")->type_name("DIR");
     secondsOpt->excludes(framesOpt);

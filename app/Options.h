@@ -17,6 +17,7 @@ struct Options {
     std::string script;
     bool keepRunning = false;
     std::optional<std::uint32_t> seed;
+    bool noAds = false;
     std::string dataDir;
     std::string settingsFile;
     std::string logFile;

@@ -7,5 +7,9 @@ namespace playset {
 int runHeadless(const Options& options);
 // The desktop game: a window, real time, touch and mouse.
 int runDesktop(const Options& options);
+#ifdef __EMSCRIPTEN__
+// The browser page: the game on its canvas, frames from the browser; returns at once.
+int runWeb(const Options& options);
+#endif
 
 }  // namespace playset

@@ -27,6 +27,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
     cfg.dataDir = options.dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(options.dataDir);
     cfg.settingsFile = options.settingsFile.empty() ? defaultSettingsFile() : std::filesystem::path(options.settingsFile);
     if (options.seed) cfg.seed = *options.seed;
+    cfg.adsEnabled = !options.noAds;
     cfg.screen = ScreenSize{options.width, options.height};
     platform_ = platform ? platform : std::make_shared<HeadlessPlatform>();
     cfg.platform = platform_;
@@ -107,6 +108,10 @@ bool Session::loadScene(int buildIndex, std::string& error) {
 void Session::click(Button& button) {
     if (recorder_) recorder_->clicked(button.node()->path());
     engine_->ui().click(button);
+}
+
+void Session::closeGame() {
+    if (engine_) engine_->quitting();
 }
 
 bool Session::quitRequested() const {

@@ -34,6 +34,9 @@ public:
     // Opens a scene now, between frames (a script's load-scene); false with the reason.
     bool loadScene(int buildIndex, std::string& error);
     bool quitRequested() const;
+    // The player closes the game (the window, the game's own quit, a script's quit): the open
+    // scene keeps what the child arranged.
+    void closeGame();
     // Clicks a UI button from outside the pointer (a script's click), so a recording keeps it.
     void click(Button& button);
 

@@ -23,5 +23,8 @@ int main(int argc, char** argv) {
     }
     playset::Options options;
     if (auto code = playset::parseOptions(argc, argv, options, std::cout, std::cerr)) return *code;
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) return playset::runWeb(options);
+#endif
     return options.headless ? playset::runHeadless(options) : playset::runDesktop(options);
 }

@@ -11,14 +11,18 @@ namespace playset::backend {
 namespace {
 // ALSA prints its own complaints to stderr while SDL probes for a device (eight lines on a
 // machine without a sound card); SDL's error says the same in one line, which is what we log.
+#ifndef __EMSCRIPTEN__  // the browser's sound has no ALSA, and its runtime loads no libraries
 void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void quietAlsa() {
+#ifndef __EMSCRIPTEN__
     void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!lib) return;  // no ALSA on this system: nothing to quiet
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsaError);
     // Kept loaded: SDL opens the same library, and the handler must outlive its use.
+#endif
 }
 
 constexpr int kChannels = 32, kMaxChannels = 128;

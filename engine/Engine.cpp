@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/services/TestAds.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -49,6 +50,14 @@ Engine::Engine(EngineConfig config)
     if (std::filesystem::exists(projectFile)) project_ = Project::load(projectFile);
     physics_ = std::make_unique<Physics>(*this);
     ui_ = std::make_unique<UI>(*this);
+    if (config_.ads) {
+        ads_ = config_.ads;
+    } else {
+        auto test = std::make_shared<TestAdsSdk>();
+        test->adsEnabled = config_.adsEnabled;
+        ads_ = test;
+    }
+    ads_->attach(*this);
     tLiveEngines.push_back(this);
     tCurrentEngine = this;
 }
@@ -184,6 +193,7 @@ void Engine::frame(float delta) {
     runStarts();
     runUpdates();
     scheduler_.tick();
+    ads_->tick(delta);
     tweens_.tick(delta);
     runOverlay();
     endOfFrame();
@@ -564,6 +574,12 @@ void Engine::commitScene(std::vector<Node*> built, const std::string& name, int 
     for (Node* r : built)
         r->walk([&](Node* n) { for (auto& c : n->components_) all.push_back(c.get()); }, false);
     bringToLife(all);
+}
+
+void Engine::quitting() {
+    if (quitRaised_) return;
+    quitRaised_ = true;
+    applicationQuitting.raise();
 }
 
 }  // namespace playset

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Event.h"
 #include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
 #include "engine/content/Project.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/services/Ads.h"
 #include "engine/scene/Statics.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
@@ -39,6 +41,8 @@ struct EngineConfig {
     std::uint32_t seed = 5489u;
     std::shared_ptr<Platform> platform;    // none: a recording one
     std::shared_ptr<AudioDevice> audio;    // none: a recording one
+    std::shared_ptr<AdsSdk> ads;           // none: the test SDK (TestAdsSdk)
+    bool adsEnabled = true;                // false: every ad load fails, saying ads are off
     ScreenSize screen;
 };
 
@@ -72,6 +76,7 @@ public:
     Settings& settings() { return *settings_; }
     Platform& platform() { return *platform_; }
     AudioDevice& audio() { return *audio_; }
+    AdsSdk& ads() { return *ads_; }
     Assets& assets() { return assets_; }
     const Project& project() const { return project_; }
     Tweens& tweens() { return tweens_; }
@@ -136,6 +141,11 @@ public:
     // --- frame -----------------------------------------------------------------------------
     void frame(float delta);
 
+    // The game is closing (window closed, quit, end of a run): raised once, before anything is
+    // torn down, so what a child arranged can still be kept.
+    Event<> applicationQuitting;
+    void quitting();
+
     // Component creation, used by Node::addComponent and the loader.
     Component* addComponent(Node* node, std::unique_ptr<Component> c, const TypeInfo* type);
 
@@ -173,6 +183,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::shared_ptr<Platform> platform_;
     std::shared_ptr<AudioDevice> audio_;
+    std::shared_ptr<AdsSdk> ads_;
     Assets assets_;
     Project project_;
     Scheduler scheduler_;
@@ -196,7 +207,8 @@ private:
     unsigned long long nextSequence_ = 1;
     std::string sceneName_;
     int sceneIndex_ = -1;
-    std::optional<int> pendingScene_;  // any index, even a bad one: the load reports it
+    std::optional<int> pendingScene_;
+    bool quitRaised_ = false;  // any index, even a bad one: the load reports it
 };
 
 // ------------------------------------------------------------------------------------------------

@@ -374,5 +374,21 @@ $S $T/a.wav synth 1.2 brownnoise vol 0.5 lowpass 300 tremolo 9 95
 $S $T/b.wav synth 1.2 square 55 vol 0.3 lowpass 400 tremolo 9 90
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav tractor.ogg 0.02 0.02
+# --- the menu, the selection and the loading screen ---
+
+# chime: three bright bells rising, for the title landing and a card chosen
+i=0; parts=""
+for f in 784 988 1319; do
+  $S $T/h$i.wav synth 0.5 sine $f sine $((f * 2)) fade q 0.003 0.5 0.45 pad $(echo "0.09 * $i" | bc -l | sed 's/^\./0./')
+  parts="$parts $T/h$i.wav"; i=$((i + 1))
+done
+sox -q -G -m $parts $T/c.wav
+finish $T/c.wav chime.ogg 0.003 0.2
+
+# unlock: a soft two-note "ta-da" when a grown-up's hold gets through
+$S $T/a.wav synth 0.16 sine 660 fade q 0.005 0.16 0.12
+$S $T/b.wav synth 0.36 sine 990 fade q 0.005 0.36 0.3 pad 0.14
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav unlock.ogg 0.003 0.15
 
 echo "sounds written to $(pwd)"

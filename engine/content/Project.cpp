@@ -69,7 +69,8 @@ Project Project::load(const std::filesystem::path& file, std::vector<LoadError>*
         if (index < 0 || index > 31) {
             ctx.fieldName = "layers." + name;
             ctx.at = &j["layers"][name];
-            ctx.attempt([&] { ctx.fail("a collision layer is a number from 0 to 31, got " + std::to_string(index)); });
+            // Named, not captured: clang 14 (the browser build's compiler) captures no structured binding.
+            ctx.attempt([&, got = index] { ctx.fail("a collision layer is a number from 0 to 31, got " + std::to_string(got)); });
         }
     ctx.fieldName = "sortingLayers";
     ctx.at = j.contains("sortingLayers") ? &j["sortingLayers"] : nullptr;

@@ -59,7 +59,9 @@ void PairAttacher::InteractedWith() {
             return;
         }
     }
-    // Nothing took it: it stays where it was let go.
+    // Nothing took it (let go over the open bar, below the floor): it goes back to where it
+    // came from rather than staying out of reach, still drawn as carried.
+    ResetMe();
 }
 
 int& ShoeAttacher::wornNumber(CharacterManager& c) { return c.currentShoeNumber; }

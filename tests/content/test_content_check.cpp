@@ -47,7 +47,7 @@ TEST_F(ContentCheckOfACopy, ListsEveryFaultOfABrokenCopy) {
         "templates/loop_b.json:1:41: /B/?: the template contains itself: loop_a -> loop_b -> loop_a",
         "animations/hen/idle.json:3:39: tracks[0].property: unknown value \"wobble\" (one of localPosition",
         "templates/extra/toy.json: templates sit directly in templates/: no scene can name this one",
-        "content check: 9 problems in 8 files",
+        "content check: 15 problems in 8 files",
     };
     for (const char* line : expected) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n---\n" << run.out;
 }

@@ -128,14 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"gloves 2 on a kid wearing 0", "Gloves", "Gloves", 2, 0, "sandbox/block.svg", "sandbox/duck.svg"}),
     [](const auto& info) { return std::string(info.param.pair); });
 
-TEST_F(CharacterTest, PairWithNothingBelowStaysHangingOnTheDragLayer) {
+TEST_F(CharacterTest, PairWithNothingBelowGoesBackWhereItCameFrom) {
     World w(roomWith());
     Node* shoes = w.node("/Shoes");
     settle(w);
+    const std::string home = parentPath(shoes);
+    const Vec3 start = shoes->position();
     carry(w, shoes->position(), {6.2f, 3, 0});
-    EXPECT_EQ(parentPath(shoes), "");
-    expectNear(shoes->position(), {6.2f, 3, 0});
-    EXPECT_EQ(shoes->child(0)->getComponent<SpriteRenderer>()->sortingLayerName, "Drag_Layer");
+    // Not left hanging where nothing holds it, still drawn as carried.
+    EXPECT_EQ(parentPath(shoes), home);
+    expectNear(shoes->position(), start);
+    EXPECT_EQ(shoes->child(0)->getComponent<SpriteRenderer>()->sortingLayerName, "Default");
     // Over the bench's free point it snaps, with the bench's sound.
     carry(w, shoes->position(), {-5.0f, 0.55f, 0});
     EXPECT_EQ(parentPath(shoes), "/Bench/P0");

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/content/Fields.h"
+#include "engine/scene/Behaviour.h"
+
+namespace playset {
+
+// The scene-selection and home buttons: a choice saves the scene being left (not the selection
+// itself) and opens the loading screen 1.5 s later.
+class NextSceneCalling : public Behaviour {
+public:
+    void SelectAscene(int temp);
+    void CAllingnextScene2();
+    void CAllingnextScene();
+    // Buttons that would open a scene the build does not have yet are shown dimmed and do nothing.
+    void start() override;
+    static void describe(Fields<NextSceneCalling>& f);
+};
+
+// A scene with buttons that open scenes directly, without saving or the loading screen.
+class Screenscize : public Behaviour {
+public:
+    void SelectAscene(int temp);
+    void homeCalling();
+    void start() override;
+    static void describe(Fields<Screenscize>& f);
+};
+
+}  // namespace playset

@@ -1,0 +1,304 @@
+// The saver as a child meets it: arrange a play scene, leave through the selection, come back
+// (also after closing the game), and find it as it was; a first visit writes nothing; a damaged
+// or short file leaves the scene as it was made, and says so.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include "game/input/CameraController.h"
+#include "game/interaction/Interactable.h"
+#include "game/persistence/SaveFile.h"
+#include "game/persistence/StateSaverAndLoader.h"
+#include "game/props/StateChangerObject.h"
+#include "game/props/SwitcherObject.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/ShellWorld.h"
+
+namespace playset::test {
+namespace {
+
+using persistence::MyLevelData;
+
+StateSaverAndLoader& saver() {
+    EXPECT_TRUE(StateSaverAndLoader::instance);
+    return *StateSaverAndLoader::instance.get();
+}
+
+bool onScreen(ShellWorld& s, Node* n) {
+    const Vec2 p = s.w->screenOf(n->position());
+    return p.x > 150 && p.x < 1050 && p.y > 120 && p.y < 650;
+}
+
+// Carries the first toys the child can see a little way off, and pulls the view sideways.
+void moveToysAndPan(ShellWorld& s) {
+    int moved = 0;
+    for (auto& o : saver().arrayOfObjectStateToSave) {
+        if (!o || !o->node()->activeInHierarchy() || !o->isAllowToDrag || !onScreen(s, o->node())) continue;
+        const Vec3 from = o->node()->position();
+        s.w->drag(from, from + Vec3(from.x > s.e().mainCamera()->node()->position().x ? -1.6f : 1.6f, 0.4f, 0.0f), 12);
+        s.w->seconds(1.2f);
+        if (++moved == 2) break;
+    }
+    s.w->touchDown({1000, 765});
+    s.w->frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        s.w->touchMove({1000.0f - 40.0f * static_cast<float>(i), 765});
+        s.w->frames(1);
+    }
+    s.w->touchUp();
+    s.w->seconds(0.5f);
+}
+
+void tapIfSeen(ShellWorld& s, const std::string& path, int times = 1) {
+    Node* n = s.e().nodeAtPath(path);
+    if (!n || !onScreen(s, n)) return;
+    for (int i = 0; i < times; ++i) {
+        s.tapAt(n->position());
+        s.w->seconds(0.3f);
+    }
+}
+
+struct PlayScene {
+    const char* name;
+    int index;
+    std::function<void(ShellWorld&)> arrange;
+};
+
+std::ostream& operator<<(std::ostream& o, const PlayScene& p) { return o << p.name; }
+
+const PlayScene kScenes[] = {
+    {"Factory", 2, [](ShellWorld& s) { moveToysAndPan(s); }},
+    {"Sandbox", 3, [](ShellWorld& s) { moveToysAndPan(s); }},
+    {"DressUp", 4,
+     [](ShellWorld& s) {
+         // Open the bar and stand a child on the floor, then on with the toys.
+         s.press("/Canvas/BarButton");
+         s.w->seconds(1.2f);
+         s.w->drag({-3.3f, -6.3f, 0}, {0.5f, -2.8f, 0}, 30);
+         s.w->seconds(1.2f);
+         moveToysAndPan(s);
+     }},
+    {"House", 5,
+     [](ShellWorld& s) {
+         tapIfSeen(s, "/Lamp");
+         tapIfSeen(s, "/Stove");
+         tapIfSeen(s, "/Radio", 2);
+         tapIfSeen(s, "/Picture", 3);
+         tapIfSeen(s, "/FruitBowl");
+         s.w->seconds(1.0f);
+         s.tapAt({-15.6f, -1.6f, 0});  // the fridge opens
+         s.w->seconds(1.2f);
+         moveToysAndPan(s);
+     }},
+};
+
+void expectSameArrangement(const MyLevelData& want, const MyLevelData& got) {
+    ASSERT_EQ(want.arrayOfPositionsX.size(), got.arrayOfPositionsX.size());
+    for (std::size_t i = 0; i < want.arrayOfPositionsX.size(); ++i) {
+        EXPECT_NEAR(want.arrayOfPositionsX[i], got.arrayOfPositionsX[i], 2e-3f) << "object " << i;
+        EXPECT_NEAR(want.arrayOfPositionsY[i], got.arrayOfPositionsY[i], 2e-3f) << "object " << i;
+        EXPECT_NEAR(want.arrayOfLocalScaleX[i], got.arrayOfLocalScaleX[i], 2e-3f) << "object " << i;
+        EXPECT_EQ(want.arrayOfIsAllowToDrag[i], got.arrayOfIsAllowToDrag[i]) << "object " << i;
+        EXPECT_EQ(want.arrayOfActiveStatus[i], got.arrayOfActiveStatus[i]) << "object " << i;
+        EXPECT_EQ(want.arrayOfSortingLayerName[i], got.arrayOfSortingLayerName[i]) << "object " << i;
+    }
+    EXPECT_EQ(want.arrayOfStructure, got.arrayOfStructure);
+    EXPECT_EQ(want.arrayOfGeneratorObjectUsed, got.arrayOfGeneratorObjectUsed);
+    EXPECT_EQ(want.arrayOfSwitcherObjectsUsed, got.arrayOfSwitcherObjectsUsed);
+    EXPECT_EQ(want.arrayOfStateChangerObjectsUsed, got.arrayOfStateChangerObjectsUsed);
+    EXPECT_NEAR(want.CameraX, got.CameraX, 2e-3f);
+}
+
+class SaveAndReturn : public ::testing::TestWithParam<PlayScene> {};
+
+TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReopening) {
+    const PlayScene& p = GetParam();
+    ShellWorld s(std::string("return_") + p.name);
+    s.open(p.index);
+    s.w->seconds(1.5f);
+    const MyLevelData authored = saver().capture();
+    EXPECT_FALSE(std::filesystem::exists(s.saveFile(p.name))) << "a first visit writes nothing";
+
+    p.arrange(s);
+    s.press("/Canvas/ToScenes");
+    ASSERT_TRUE(std::filesystem::exists(s.saveFile(p.name)));
+    auto saved = persistence::readLevelFile(s.saveFile(p.name));
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_NE(saved.value(), authored) << "the child's play changed nothing";
+
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "1.SelectionScene");
+    s.press("/Canvas/Card" + std::to_string(p.index));
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), p.name);
+    s.w->seconds(2.5f);  // the restore, then the characters' second settling
+    expectSameArrangement(saved.value(), saver().capture());
+    EXPECT_FALSE(CameraController::stop) << "the restore's taps leave the pan free";
+
+    // Closed and opened again: the same.
+    s.restart();
+    s.open(p.index);
+    s.w->seconds(2.5f);
+    expectSameArrangement(saved.value(), saver().capture());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayScenes, SaveAndReturn, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------------------------------------
+
+struct BadFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&, MyLevelData)> write;
+    const char* logged;
+};
+std::ostream& operator<<(std::ostream& o, const BadFile& b) { return o << b.name; }
+
+void writeRecord(const std::filesystem::path& file, const MyLevelData& d) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(persistence::writeLevelFile(file, d));
+}
+
+const BadFile kBadFiles[] = {
+    {"NotARecord",
+     [](const std::filesystem::path& f, MyLevelData) {
+         std::filesystem::create_directories(f.parent_path());
+         std::ofstream(f, std::ios::binary) << "this is no save file";
+     },
+     "cannot be read"},
+    {"ShortArrays",
+     [](const std::filesystem::path& f, MyLevelData d) {
+         for (auto* v : {&d.arrayOfPositionsX, &d.arrayOfPositionsY}) v->pop_back();
+         writeRecord(f, d);
+     },
+     "does not fit"},
+    {"FewerObjects",
+     [](const std::filesystem::path& f, MyLevelData) {
+         MyLevelData d(1, 0, 0, 0, 0);
+         d.arrayOfPositionsX[0] = 40.0f;
+         d.arrayOfSortingLayerName[0] = "Default";
+         writeRecord(f, d);
+     },
+     "does not fit"},
+    {"HierarchyPastTheList",
+     [](const std::filesystem::path& f, MyLevelData d) {
+         ASSERT_FALSE(d.arrayOfStructure.empty());
+         d.arrayOfStructure.back().parentIndex = static_cast<int>(d.arrayOfStructure.size()) + 5;
+         writeRecord(f, d);
+     },
+     "does not fit"},
+    {"PositionNotANumber",
+     [](const std::filesystem::path& f, MyLevelData d) {
+         d.arrayOfPositionsX[0] = std::nanf("");
+         writeRecord(f, d);
+     },
+     "not a number"},
+};
+
+class DamagedSave : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(DamagedSave, LeavesTheSceneAsItWasMadeAndSaysWhy) {
+    ShellWorld s(std::string("bad_") + GetParam().name);
+    s.open(3);
+    s.w->seconds(2.5f);
+    const MyLevelData authored = saver().capture();
+    MyLevelData moved = authored;
+    for (auto& x : moved.arrayOfPositionsX) x += 1.0f;  // whatever of it were applied would show
+    moved.CameraX += 2.0f;
+    GetParam().write(s.saveFile("Sandbox"), moved);
+
+    s.restart();
+    s.open(3);
+    s.w->seconds(2.5f);
+    expectSameArrangement(authored, saver().capture());
+    EXPECT_TRUE(s.e().log().contains(GetParam().logged)) << "no log line saying what is wrong";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSave, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------------------------------------
+
+TEST(SceneSelection, LeavingItWritesNothingAndTheLaterOfTwoQuickPressesWins) {
+    ShellWorld s("selection");
+    s.open(1);
+    s.press("/Canvas/Card2");
+    s.w->seconds(0.5f);
+    s.press("/Canvas/Card3");
+    EXPECT_EQ(GameManager::Instance().sceneNumber, 3);
+    s.w->seconds(1.1f);
+    EXPECT_EQ(s.e().activeSceneIndex(), 7) << "the first press's delay opens the loading screen";
+    s.w->seconds(4.6f);
+    EXPECT_EQ(s.scene(), "Sandbox");
+    EXPECT_FALSE(std::filesystem::exists(s.saveFile("1.SelectionScene")));
+    EXPECT_TRUE(!std::filesystem::exists(s.dir / "data") || std::filesystem::is_empty(s.dir / "data"));
+}
+
+TEST(SceneSelection, ADimmedCardForASceneStillToComeOpensNothing) {
+    ShellWorld s("dimmed");
+    s.open(1);
+    auto* farm = s.w->node("/Canvas/Card6")->getComponent<Button>();
+    EXPECT_FALSE(farm->interactable);
+    s.press("/Canvas/Card6");
+    s.w->seconds(2.0f);
+    EXPECT_EQ(s.scene(), "1.SelectionScene");
+}
+
+std::string bytesOf(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(StateSaver, LeavingBeforeTheRestoreKeepsTheFileAsTheChildLeftIt) {
+    ShellWorld s("early_leave");
+    s.open(3);
+    s.w->seconds(1.5f);
+    s.w->drag(s.w->node("/Shelf/Spot0/StarBlock")->position(), {0.0f, -2.0f, 0.0f}, 12);
+    s.w->seconds(1.0f);
+    s.press("/Canvas/ToScenes");
+    const std::string kept = bytesOf(s.saveFile("Sandbox"));
+    s.throughLoading();
+    s.press("/Canvas/Card3");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "Sandbox");
+    // Straight back out, before the restore has put anything back: the authored scene must not
+    // be written over what the child made.
+    s.press("/Canvas/ToScenes");
+    EXPECT_TRUE(s.e().log().contains("the save file is kept as it is"));
+    EXPECT_EQ(bytesOf(s.saveFile("Sandbox")), kept);
+}
+
+TEST(StateSaver, ARestoredSwitcherAndStateChangerShowTheirStoredLooks) {
+    ShellWorld s("props");
+    s.open(5);
+    s.w->seconds(1.5f);
+    auto& sv = saver();
+    ASSERT_EQ(sv.arrayOfSwitcherObjects.size(), 3u);
+    ASSERT_EQ(sv.arrayOfStateChangerObjects.size(), 3u);
+    MyLevelData d = sv.capture();
+    d.arrayOfSwitcherObjectsUsed = {true, false, true};  // the second switcher was left on
+    d.arrayOfStateChangerObjectsUsed = {0, 3, 0};
+    d.arrayOfPositionsZ.assign(d.arrayOfPositionsZ.size(), 7.0f);  // written, never read back
+    writeRecord(s.saveFile("House"), d);
+
+    s.restart();
+    s.open(5);
+    s.w->seconds(1.2f);
+    auto& again = saver();
+    EXPECT_TRUE(again.arrayOfSwitcherObjects[0]->touchCount);
+    EXPECT_FALSE(again.arrayOfSwitcherObjects[1]->touchCount) << "tapped once: on";
+    for (auto& n : again.arrayOfSwitcherObjects[1]->arrayOfToTurnOn)
+        if (n) EXPECT_TRUE(n->activeSelf());
+    EXPECT_EQ(again.arrayOfStateChangerObjects[0]->touchCount, 0);
+    EXPECT_EQ(again.arrayOfStateChangerObjects[1]->touchCount, 3);
+    for (auto& o : again.arrayOfObjectStateToSave) {
+        EXPECT_EQ(o->node()->localPosition().z, 0.0f);
+        EXPECT_EQ(o->node()->localScale().y, o->node()->localScale().x);
+    }
+    EXPECT_FALSE(CameraController::stop);
+}
+
+}  // namespace
+}  // namespace playset::test

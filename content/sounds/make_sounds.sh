@@ -448,4 +448,8 @@ $S $T/b.wav synth 0.04 square 1200 fade q 0.001 0.04 0.03 vol 0.3 pad 0.46
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav turn.ogg 0.01 0.08
 
+# spray_mist: the farm spray can's soft misty hiss, loops (1 s, whole cycles of its wobble)
+$S $T/c.wav synth 1.0 pinknoise vol 0.4 highpass 2500 lowpass 9000 tremolo 8 15
+finish $T/c.wav spray_mist.ogg 0.01 0.01
+
 echo "sounds written to $(pwd)"

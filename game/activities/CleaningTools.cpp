@@ -77,13 +77,18 @@ PLAYSET_COMPONENT(Trimmer)
 
 void SprayParticle::onPointerDown() {
     if (spr) spr->Play();
+    if (sound) sound->Play();
 }
 
 void SprayParticle::onPointerUp() {
     if (spr) spr->Stop();
+    if (sound) sound->Stop();
 }
 
-void SprayParticle::describe(Fields<SprayParticle>& f) { f.field("spr", &SprayParticle::spr); }
+void SprayParticle::describe(Fields<SprayParticle>& f) {
+    f.field("spr", &SprayParticle::spr);
+    f.field("sound", &SprayParticle::sound);
+}
 
 PLAYSET_COMPONENT(SprayParticle)
 

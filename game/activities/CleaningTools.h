@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Fields.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Behaviour.h"
@@ -30,10 +31,11 @@ public:
     static void describe(Fields<Trimmer>& f);
 };
 
-// A spray can: sprays while pressed.
+// A spray can: sprays while pressed, with its hiss (optional) playing as long as it sprays.
 class SprayParticle : public Behaviour {
 public:
     Ref<ParticleSystem> spr;
+    Ref<AudioSource> sound;
     void onPointerDown() override;
     void onPointerUp() override;
     static void describe(Fields<SprayParticle>& f);

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Colliders.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UIElements.h"
@@ -205,6 +207,21 @@ TEST_F(FarmScene, ShearsHeldOverTheSheepTakeItsWool) {
     w->seconds(0.5f);
     for (int part = 0; part < 5; ++part)
         EXPECT_LE(w->node("/Sheep/Wool" + std::to_string(part))->getComponent<SkinnedSpriteMesh>()->color.a, 0.0f) << part;
+}
+
+TEST_F(FarmScene, TheSprayBottleHissesOnlyWhileItSprays) {
+    panTo(-16.0f);
+    auto* hiss = w->node("/SprayBottle")->getComponent<AudioSource>();
+    auto* mist = w->node("/SprayBottle/Mist")->getComponent<ParticleSystem>();
+    EXPECT_FALSE(hiss->isPlaying());
+    w->touchDownAt(w->node("/SprayBottle")->position());
+    w->seconds(1.5f);  // longer than the clip: it loops on while the finger stays
+    EXPECT_TRUE(mist->isPlaying());
+    EXPECT_TRUE(hiss->isPlaying());
+    w->touchUp();
+    w->frames(1);
+    EXPECT_FALSE(mist->isPlaying());
+    EXPECT_FALSE(hiss->isPlaying());
 }
 
 TEST_F(FarmScene, TheBallFliesWhenFlickedAndStaysOnTheFarm) {

@@ -452,4 +452,10 @@ finish $T/c.wav turn.ogg 0.01 0.08
 $S $T/c.wav synth 1.0 pinknoise vol 0.4 highpass 2500 lowpass 9000 tremolo 8 15
 finish $T/c.wav spray_mist.ogg 0.01 0.01
 
+# bin_gulp: the fruit bin swallowing a fruit, a low gulp with a soft thud
+$S $T/a.wav synth 0.25 sine 420:140 fade q 0.005 0.25 0.12
+$S $T/b.wav synth 0.08 brownnoise lowpass 600 fade q 0.001 0.08 0.07 vol 0.5 pad 0.12
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav bin_gulp.ogg 0.005 0.08
+
 echo "sounds written to $(pwd)"

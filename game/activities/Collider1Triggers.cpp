@@ -42,7 +42,10 @@ void Collider1::onTriggerEnter(Collider2D& other) {
     const std::string& own = node()->name;
     if (own == "Mud" && visitor->name == "Rambhi" && !isAllow) mudBath(visitor);
     else if (own == "WaterLayer" && visitor->name == "WaterSupply" && !isAllow) watering(visitor);
-    else if (own == "Destroyer" && visitor->tag == "Fruit") engine().destroy(visitor);
+    else if (own == "Destroyer" && visitor->tag == "Fruit") {
+        engine().destroy(visitor);
+        playAudio();
+    }
     else if (own == "Waker" && visitor->tag == "Fruit") wakeFruit(visitor);
     else if (own == "ToppingChanger" && visitor->tag == "TopChange") changeTopping(visitor);
 }

@@ -2,6 +2,7 @@
 // topping jar swapping with the dispenser.
 #include <filesystem>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/Renderer.h"
 #include "game/activities/Collider1.h"
@@ -35,6 +36,7 @@ TEST_F(FactoryContactStations, FruitPutInTheBinIsTakenAway) {
     w->drag(fruit->position(), w->node("/Destroyer")->position(), 12);
     w->frames(2);
     EXPECT_FALSE(fruit);
+    EXPECT_TRUE(w->node("/Destroyer")->getComponent<AudioSource>()->isPlaying());  // the bin's gulp
     w->touchUp();
     w->seconds(0.3f);
 }

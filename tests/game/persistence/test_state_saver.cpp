@@ -338,5 +338,25 @@ TEST(StateSaver, ARestoredSwitcherAndStateChangerShowTheirStoredLooks) {
     EXPECT_FALSE(CameraController::stop);
 }
 
+TEST(StateSaver, AGoodLeftFallingThroughTheTrapdoorIsBackOnItsShelfWhenTheChildReturns) {
+    ShellWorld s("trapdoor_leave");
+    s.open(9);
+    s.w->seconds(1.5f);
+    carry(s, "/ShelfBottom/Spot1/Cheese", "/Trapdoor/Spot0", 0.8f);
+    Node* cheese = s.w->node("/Cheese");
+    ASSERT_NE(cheese, nullptr) << "it fell out of the shelf to the scene's root";
+    s.press("/Canvas/ToScenes");  // while it is still on its way into the bin
+    s.throughLoading();
+    s.press("/Canvas/Card9");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "Shop");
+    s.w->seconds(2.5f);
+    Node* back = s.w->node("/ShelfBottom/Spot1/Cheese");
+    ASSERT_NE(back, nullptr) << "restored onto its shelf, not into the bin";
+    EXPECT_TRUE(back->getComponent<Interactable>()->isAllowToDrag);
+    carry(s, "/ShelfBottom/Spot1/Cheese", "/Scale/Spot0", 0.5f);
+    EXPECT_NE(s.w->node("/Scale/Spot0/Cheese"), nullptr) << "and the child can carry it again";
+}
+
 }  // namespace
 }  // namespace playset::test

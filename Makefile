@@ -27,7 +27,10 @@ test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The save benchmark's peer runs on Mono: installed here, never needed by `make test`.
 bench: build
+	@command -v mcs >/dev/null && command -v mono >/dev/null || { S=; [ "$$(id -u)" = 0 ] || S=sudo; $$S apt-get install -y -q mono-mcs mono-runtime; }
+	mcs -nologo -out:build/bench/SavePeer.exe bench/SavePeer.cs
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
 # The long monkey: every scene in turn under the sanitizers (see docs/automation.md).

@@ -53,7 +53,8 @@ int runDesktop(const Options& options) {
     Options o = options;
     const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(PLAYSET_CONTENT_DIR)
                                                                 : std::filesystem::path(o.contentDir);
-    auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds");
+    // Opened after the first frame: probing for a sound device must not hold up the window.
+    auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds", true);
     auto platform = std::make_shared<backend::SdlPlatform>();
     Session session(o, std::cout, std::cerr, platform, audio);
     if (!session.ok()) return session.exitCode();
@@ -77,7 +78,6 @@ int runDesktop(const Options& options) {
     window->windowSize(ww, wh);
     window->pixelSize(pw, ph);
     engine.screen() = ScreenSize{pw, ph};
-    engine.log().info(audio->status());
     engine.log().info("Window " + std::to_string(ww) + "x" + std::to_string(wh) + " (" + std::to_string(pw) + "x" +
                       std::to_string(ph) + " pixels), " + videoDriver + " video, renderer " + window->rendererName() +
                       (window->vsync() ? ", vsync" : ", no vsync"));
@@ -132,9 +132,11 @@ int runDesktop(const Options& options) {
         if (frames == 1) {
             auto ms = [](double s) { return std::to_string(static_cast<int>(s * 1000.0 + 0.5)); };
             const double drawn = secondsSince(started);
-            engine.log().info("First frame drawn " + ms(drawn) + " ms after start (scene and sound " + ms(sceneAt) +
+            engine.log().info("First frame drawn " + ms(drawn) + " ms after start (scene " + ms(sceneAt) +
                               " ms, window " + ms(windowAt - sceneAt) + " ms, first frame " + ms(drawn - windowAt) +
                               " ms)");
+            audio->open();
+            engine.log().info(audio->status());
         }
         logProblems(engine, drawer.takeProblems());
         logProblems(engine, audio->takeProblems());

@@ -38,6 +38,14 @@ Projection Projection::of(const Camera* camera, int screenWidth, int screenHeigh
 }
 
 namespace {
+// A sprite's node-to-world matrix as drawn, its flips included.
+Mat4 drawnMatrix(const SpriteRenderer& r) {
+    Mat4 m = r.node()->localToWorld();
+    // A flip mirrors the picture about the pivot, like a negative scale that only drawing sees.
+    if (r.flipX || r.flipY) m = m * glm::scale(Mat4(1.0f), Vec3(r.flipX ? -1.0f : 1.0f, r.flipY ? -1.0f : 1.0f, 1.0f));
+    return m;
+}
+
 float scaleOfMatrix(const Mat4& m) { return std::max(glm::length(Vec2(m[0])), glm::length(Vec2(m[1]))); }
 
 void addWanted(SpriteCache::Wanted& out, const Renderer* r) {
@@ -126,10 +134,26 @@ SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
                       SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t, a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
 }
 
+// A convex piece of a triangle cut by up to four edges: at most seven corners. Kept on the
+// stack: the software path clips every triangle of every frame.
+struct Piece {
+    SDL_Vertex v[8];
+    int n = 0;
+    std::size_t size() const { return static_cast<std::size_t>(n); }
+    bool empty() const { return n == 0; }
+    void clear() { n = 0; }
+    void push_back(const SDL_Vertex& x) { v[n++] = x; }
+    const SDL_Vertex& operator[](std::size_t i) const { return v[i]; }
+    void swap(Piece& o) { std::swap(*this, o); }
+};
+
 // Cuts a triangle to a rectangle (Sutherland-Hodgman); the piece keeps the triangle's texture
 // mapping exactly, since that mapping is linear across it.
-std::vector<SDL_Vertex> clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& r) {
-    std::vector<SDL_Vertex> poly{a, b, c}, next;
+Piece clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_FRect& r) {
+    Piece poly, next;
+    poly.push_back(a);
+    poly.push_back(b);
+    poly.push_back(c);
     for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
         auto dist = [&](const SDL_Vertex& v) {
             switch (edge) {
@@ -177,7 +201,7 @@ void Drawer::triangles(SDL_Texture* tex, const SDL_Vertex* v, int count, const i
             ++stats_.triangles;
             continue;
         }
-        const std::vector<SDL_Vertex> piece = clipTriangle(a, b, c, bounds_);
+        const Piece piece = clipTriangle(a, b, c, bounds_);
         for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) addTriangle(piece[0], piece[k], piece[k + 1], 0);
     }
 }
@@ -277,9 +301,7 @@ void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
     const Sprite& s = *r.sprite;
     const SDL_Color c = toSdlColor(r.color);
     if (c.a == 0) return;
-    Mat4 m = r.node()->localToWorld();
-    // A flip mirrors the picture about the pivot, like a negative scale that only drawing sees.
-    if (r.flipX || r.flipY) m = m * glm::scale(Mat4(1.0f), Vec3(r.flipX ? -1.0f : 1.0f, r.flipY ? -1.0f : 1.0f, 1.0f));
+    const Mat4 m = drawnMatrix(r);
     SDL_Texture* tex = sprites_.texture(s, scaleOf(m, pr));
     if (!tex) return;
     const Vec4 rect = r.localRect();
@@ -416,13 +438,62 @@ void Drawer::drawParticles(const ParticleSystem& ps, const Projection& pr) {
     }
 }
 
+// Is the sprite's drawn quad wholly outside the target? Only then may it be skipped: all four
+// corners beyond one and the same edge.
+bool Drawer::spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const {
+    const Mat4 m = drawnMatrix(r);
+    const Vec4 rect = r.localRect();
+    const Vec2 local[4] = {{rect.x, rect.y}, {rect.z, rect.y}, {rect.z, rect.w}, {rect.x, rect.w}};
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = pr.world(Vec3(m * Vec4(local[i], 0.0f, 1.0f)));
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;  // let the drawing decide
+    }
+    const float m0 = 1.0f;  // a pixel of margin for antialiased edges
+    const float x0 = bounds_.x - m0, y0 = bounds_.y - m0, x1 = bounds_.x + bounds_.w + m0, y1 = bounds_.y + bounds_.h + m0;
+    auto all = [&](auto pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
+    return all([&](SDL_FPoint q) { return q.x < x0; }) || all([&](SDL_FPoint q) { return q.x > x1; }) ||
+           all([&](SDL_FPoint q) { return q.y < y0; }) || all([&](SDL_FPoint q) { return q.y > y1; });
+}
+
+// Learnt once per registered component type: a frame looks at every component of the scene.
+Drawer::Kind Drawer::kindOf(const Component* c) {
+    const TypeInfo* type = c->typeInfo();
+    if (type)
+        for (const auto& [t, k] : kinds_)
+            if (t == type) return k;
+    const Kind k = dynamic_cast<const SpriteRenderer*>(c) ? Kind::Sprite
+                   : dynamic_cast<const Renderer*>(c)     ? Kind::Renderer
+                                                          : Kind::Other;
+    if (type) kinds_.emplace_back(type, k);
+    return k;
+}
+
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
-    const std::vector<Renderer*> renderers = engine.sortedRenderers();
+    // Enabled renderers on active nodes, sprites off the target left out before sorting, then
+    // the engine's drawing order: sorting layer, sorting order, creation sequence.
+    keyed_.clear();
+    for (Node* root : engine.roots())
+        root->walk([&](Node* n) {
+            for (auto& c : n->components()) {
+                const Kind kind = kindOf(c.get());
+                if (kind == Kind::Other || !c->enabled()) continue;
+                auto* r = static_cast<Renderer*>(c.get());
+                if (kind == Kind::Sprite && spriteOffTarget(*static_cast<SpriteRenderer*>(c.get()), pr)) continue;
+                keyed_.push_back({engine.sortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->creationSequence(), r});
+            }
+        }, false);
+    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
     // Everything the frame needs is rasterized up front, on several threads when there is much.
-    SpriteCache::Wanted wanted;
-    for (Renderer* r : renderers) addWanted(wanted, r);
-    sprites_.prefetch(wanted);
-    for (Renderer* r : renderers) {
+    wanted_.clear();
+    for (const Keyed& k : keyed_) addWanted(wanted_, k.renderer);
+    sprites_.prefetch(wanted_);
+    for (const Keyed& k : keyed_) {
+        Renderer* r = k.renderer;
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) drawSprite(*s, pr);
         else if (auto* m = dynamic_cast<SkinnedSpriteMesh*>(r)) drawSkinned(*m, pr);
         else if (auto* l = dynamic_cast<LineRenderer*>(r)) drawLine(*l, pr);

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ namespace playset {
 class Engine;
 class Camera;
 class SpriteRenderer;
+class Renderer;
+class Component;
+struct TypeInfo;
 class SkinnedSpriteMesh;
 class LineRenderer;
 class ParticleSystem;
@@ -105,6 +109,18 @@ private:
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
     SDL_Texture* dot_ = nullptr;
     std::string defaultFont_;
+    bool spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const;
+    enum class Kind : std::uint8_t { Other, Renderer, Sprite };
+    Kind kindOf(const Component* c);
+    std::vector<std::pair<const TypeInfo*, Kind>> kinds_;
+    struct Keyed {
+        int layer;
+        int order;
+        unsigned long long sequence;
+        Renderer* renderer;
+    };
+    std::vector<Keyed> keyed_;        // this frame's renderers; kept to spare the allocations
+    SpriteCache::Wanted wanted_;
     std::vector<SDL_Vertex> batch_;
     std::vector<int> batchIndices_;
 };

@@ -49,7 +49,23 @@ bool SdlAudioDevice::tryOpen(std::string& why) {
     return true;
 }
 
-SdlAudioDevice::SdlAudioDevice(std::filesystem::path soundsDir) : dir_(std::move(soundsDir)) {
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path soundsDir, bool openLater) : dir_(std::move(soundsDir)) {
+    if (!openLater) open();
+}
+
+void SdlAudioDevice::open() {
+    if (tried_) return;
+    tried_ = true;
+    struct StartWaiting {
+        SdlAudioDevice& d;
+        ~StartWaiting() {
+            auto waiting = std::move(d.waiting_);
+            d.waiting_.clear();
+            if (!d.open_) return;
+            // Each keeps the voice it was given, so later stops and volumes reach it.
+            for (const Waiting& w : waiting) d.start(w.voice, w.clip, w.volume, w.loop);
+        }
+    } startWaiting{*this};
     static const bool quieted = (quietAlsa(), true);
     (void)quieted;
     std::string why;
@@ -86,9 +102,18 @@ Mix_Chunk* SdlAudioDevice::chunk(const std::string& path) {
 
 AudioDevice::Voice SdlAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
     const Voice voice = ++last_;
-    if (!open_) return voice;
+    if (!tried_) {
+        waiting_.push_back(Waiting{voice, clip, volume, loop});
+        return voice;
+    }
+    start(voice, clip, volume, loop);
+    return voice;
+}
+
+void SdlAudioDevice::start(Voice voice, const AudioClip& clip, float volume, bool loop) {
+    if (!open_) return;
     Mix_Chunk* c = chunk(clip.path);
-    if (!c) return voice;
+    if (!c) return;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 && static_cast<int>(channelVoice_.size()) < kMaxChannels) {
         // All channels busy: make more rather than drop the sound.
@@ -97,10 +122,9 @@ AudioDevice::Voice SdlAudioDevice::play(const AudioClip& clip, float volume, boo
         channelVoice_.resize(static_cast<std::size_t>(n), 0);
         ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     }
-    if (ch < 0) return voice;
+    if (ch < 0) return;
     Mix_Volume(ch, mixVolume(volume));
     channelVoice_[static_cast<std::size_t>(ch)] = voice;
-    return voice;
 }
 
 // The channel still playing a voice; -1 once it ended or its channel went to another sound.
@@ -112,10 +136,13 @@ int SdlAudioDevice::channelOf(Voice voice) const {
 }
 
 void SdlAudioDevice::stop(Voice voice) {
+    std::erase_if(waiting_, [voice](const Waiting& w) { return w.voice == voice; });
     if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
 }
 
 void SdlAudioDevice::setVolume(Voice voice, float volume) {
+    for (Waiting& w : waiting_)
+        if (w.voice == voice) w.volume = volume;
     if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 

@@ -14,12 +14,16 @@ namespace playset::backend {
 // to SDL's silent driver so the game runs the same; if even that cannot open, plays nothing.
 class SdlAudioDevice : public AudioDevice {
 public:
-    // `soundsDir` is where clip paths are relative to (content/sounds).
-    explicit SdlAudioDevice(std::filesystem::path soundsDir);
+    // `soundsDir` is where clip paths are relative to (content/sounds). With `openLater` the
+    // device is opened by open() (the desktop opens it after the first frame: probing for a
+    // device takes a while when there is none); sounds asked for before that start then.
+    explicit SdlAudioDevice(std::filesystem::path soundsDir, bool openLater = false);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
+    // Opens the device (once) and starts the sounds asked for so far that are still wanted.
+    void open();
     // One line for the log saying where sound goes.
     const std::string& status() const { return status_; }
     bool mixing() const { return open_; }
@@ -36,6 +40,7 @@ public:
 
 private:
     bool tryOpen(std::string& why);
+    void start(Voice voice, const AudioClip& clip, float volume, bool loop);
     Mix_Chunk* chunk(const std::string& path);
     int channelOf(Voice voice) const;
 
@@ -47,6 +52,14 @@ private:
     std::vector<Voice> channelVoice_;  // voice last started on each channel
     std::vector<std::string> problems_;
     Voice last_ = 0;
+    bool tried_ = false;
+    struct Waiting {
+        Voice voice;
+        AudioClip clip;
+        float volume;
+        bool loop;
+    };
+    std::vector<Waiting> waiting_;  // asked for before the device was opened
 };
 
 }  // namespace playset::backend

@@ -63,6 +63,10 @@ SpriteCache::Key SpriteCache::keyOf(const Sprite& sprite, float scale) {
     return Key{sprite.path, isSvg(sprite.path) ? scaleStep(scale) : 0};
 }
 
+std::tuple<std::string_view, int> SpriteCache::viewOf(const Sprite& sprite, float scale) {
+    return {std::string_view(sprite.path), isSvg(sprite.path) ? scaleStep(scale) : 0};
+}
+
 void SpriteCache::rasterSize(const Sprite& s, float density, int maxTexture, float scale, int& w, int& h) {
     const float f = density / (s.pixelsPerUnit > 0.0f ? s.pixelsPerUnit : 100.0f) *
                     static_cast<float>(1 << scaleStep(scale));
@@ -176,20 +180,18 @@ SpriteCache::Rasters SpriteCache::rasterize(const std::filesystem::path& dir, fl
 }
 
 SDL_Texture* SpriteCache::texture(const Sprite& sprite, float scale) {
-    const Key key = keyOf(sprite, scale);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(viewOf(sprite, scale)); it != textures_.end()) return it->second;
     prefetch({{&sprite, scale}});
-    return textures_[key];
+    return textures_[keyOf(sprite, scale)];
 }
 
 void SpriteCache::prefetch(const Wanted& wanted) {
     Wanted missing;
     for (auto& w : wanted) {
         if (!w.first) continue;
-        const Key key = keyOf(*w.first, w.second);
-        if (textures_.count(key)) continue;
+        if (textures_.find(viewOf(*w.first, w.second)) != textures_.end()) continue;
         if (failed_.count(w.first->path)) {
-            textures_[key] = nullptr;
+            textures_[keyOf(*w.first, w.second)] = nullptr;
             continue;
         }
         missing.push_back(w);

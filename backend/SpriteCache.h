@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <set>
 #include <string>
 #include <tuple>
@@ -63,6 +64,7 @@ public:
     // The raster size an SVG gets at a density and scale step, capped to `maxTexture`.
     static void rasterSize(const Sprite& sprite, float density, int maxTexture, float scale, int& w, int& h);
     static Key keyOf(const Sprite& sprite, float scale);
+    static std::tuple<std::string_view, int> viewOf(const Sprite& sprite, float scale);
 
     // Problems met since the last call (unreadable files), one line each.
     std::vector<std::string> takeProblems();
@@ -78,7 +80,8 @@ private:
     std::filesystem::path dir_;
     float density_ = 80.0f;
     int maxTexture_ = 4096;
-    std::map<Key, SDL_Texture*> textures_;
+    // Looked up by a view of the path: a frame's lookups allocate nothing.
+    std::map<Key, SDL_Texture*, std::less<>> textures_;
     std::set<std::string> failed_;
     std::vector<std::string> problems_;
 };

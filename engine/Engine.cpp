@@ -231,7 +231,7 @@ void Engine::detach(Node* n) {
         c.erase(std::remove(c.begin(), c.end(), n), c.end());
         n->parent_ = nullptr;
         n->persistent_ = false;
-    } else {
+    } else if (!unloading_) {  // an unload drops its roots in one pass at the end
         roots_.erase(std::remove(roots_.begin(), roots_.end(), n), roots_.end());
         persistentRoots_.erase(std::remove(persistentRoots_.begin(), persistentRoots_.end(), n), persistentRoots_.end());
     }
@@ -472,6 +472,7 @@ std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
 
 std::vector<Node*> Engine::roots() const {
     std::vector<Node*> all = roots_;
+    if (unloading_) std::erase_if(all, [](Node* n) { return n->isDestroyed(); });
     all.insert(all.end(), persistentRoots_.begin(), persistentRoots_.end());
     return all;
 }
@@ -550,7 +551,14 @@ void Engine::loadSceneFromJson(const json& scene, const std::string& fileLabel, 
 }
 
 void Engine::unloadScene() {
-    for (Node* r : std::vector<Node*>(roots_)) destroy(r);
+    {
+        // Removing each root from the list one by one would cost the list's length per root.
+        const std::vector<Node*> doomed = roots_;
+        unloading_ = true;
+        for (Node* r : doomed) destroy(r);
+        unloading_ = false;
+        std::erase_if(roots_, [](Node* n) { return n->isDestroyed(); });
+    }
     while (!doomedNodes_.empty() || !doomedComponents_.empty()) {
         const auto pending = pendingScene_;
         pendingScene_.reset();

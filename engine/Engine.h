@@ -196,6 +196,7 @@ private:
 
     std::unordered_map<Node*, std::unique_ptr<Node>> nodes_;  // ownership of every node
     std::vector<Node*> roots_;
+    bool unloading_ = false;  // roots being destroyed by an unload stay listed until it ends
     std::vector<Node*> persistentRoots_;
     std::map<std::string, Node*> templates_;
     std::vector<std::string> templatesInProgress_;

@@ -143,8 +143,7 @@ struct Shape {
     unsigned long long sequence = 0;  // the collider's creation sequence: the overlap order
     std::size_t index = 0;            // place in World::shapes
     Body* owner = nullptr;            // the rigid body it moves with, or none
-    b2Body* ownBody = nullptr;        // its own static body when it has no owner
-    Pose ownPose;                     // where ownBody was put
+    b2Body* ownBody = nullptr;        // the shared static body (at the origin) when it has no owner
     b2Fixture* fixture = nullptr;     // none while degenerate
     bool empty = false;               // degenerate: queries and presses pass it over
     Geometry geometry;                // what Box2D was last given
@@ -155,6 +154,18 @@ struct Shape {
 };
 
 Shape* shapeOf(const b2Fixture* f) { return reinterpret_cast<Shape*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
+
+// A fixture's broad-phase proxies, which Box2D keeps to itself: one fixture on a shared body is
+// moved without re-placing the body (which would re-file every fixture on it).
+struct FixtureProxies : b2Fixture {
+    static constexpr b2FixtureProxy* b2Fixture::*proxies = &FixtureProxies::m_proxies;
+    static constexpr int32 b2Fixture::*count = &FixtureProxies::m_proxyCount;
+};
+
+// Static colliders share static bodies at the origin, holding their shapes in world
+// coordinates, so a step walks a few bodies rather than one per collider. Box2D unlinks a
+// fixture by walking its body's list, so each shared body holds a bounded number.
+constexpr int kFixturesPerStaticBody = 64;
 
 }  // namespace physics_world
 using namespace physics_world;
@@ -197,6 +208,15 @@ struct Physics::World : b2ContactListener {
     int mutating = 0;  // >0 while the world is being changed: callbacks wait
     bool draining = false;
     std::vector<Shape*> scratch;  // query results before sorting (queries never nest)
+    struct StaticBody {
+        b2Body* body;
+        int fixtures = 0;
+    };
+    std::vector<StaticBody> statics;    // the shared static bodies
+    bool proxiesMoved = false;          // shared-body fixtures moved: look for new pairs before the step
+    int createdSinceStep = 0;           // fixtures Box2D still lists as new
+    bool emptyPending = false;          // a shape went degenerate in a query; its fixture goes at the next update
+    std::vector<std::pair<int, Body*>> writeOrder;  // reused by writeBack
 
     // --- contact listener (inside Box2D: record only) ------------------------------------
     static std::pair<unsigned long long, unsigned long long> keyOf(const Shape* a, const Shape* b) {
@@ -347,7 +367,24 @@ struct Physics::World : b2ContactListener {
         def.isSensor = s.collider->isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
         s.fixture = s.holder()->CreateFixture(&def);
+        ++createdSinceStep;
         if (s.owner) applyMass(*s.owner);
+        else ++staticOf(s.ownBody).fixtures;
+    }
+
+    StaticBody& staticOf(b2Body* b) {
+        return statics[static_cast<std::size_t>(b->GetUserData().pointer)];
+    }
+
+    // A shared static body with room for one more fixture.
+    b2Body* staticWithRoom() {
+        for (std::size_t i = statics.size(); i-- > 0;)
+            if (statics[i].fixtures < kFixturesPerStaticBody) return statics[i].body;
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.userData.pointer = statics.size();
+        statics.push_back(StaticBody{world.CreateBody(&def), 0});
+        return statics.back().body;
     }
 
     // Ends the shape's contacts (exits are queued).
@@ -356,6 +393,7 @@ struct Physics::World : b2ContactListener {
         s.holder()->DestroyFixture(s.fixture);
         s.fixture = nullptr;
         if (s.owner) applyMass(*s.owner);
+        else --staticOf(s.ownBody).fixtures;
     }
 
     // Gives Box2D a changed geometry. Without `mayEnd`, nothing may end a contact now: a shape
@@ -365,6 +403,7 @@ struct Physics::World : b2ContactListener {
         s.empty = g.degenerate;
         if (g.degenerate) {
             if (mayEnd) destroyFixture(s);
+            else if (s.fixture) emptyPending = true;
             return;
         }
         if (!s.fixture) {
@@ -379,36 +418,36 @@ struct Physics::World : b2ContactListener {
         } else {
             static_cast<b2PolygonShape*>(shape)->Set(g.v, 4);
         }
-        // Re-placing the body at its own pose refreshes the broad phase boxes of its fixtures.
-        b2Body* h = s.holder();
-        h->SetTransform(h->GetPosition(), h->GetAngle());
-        if (s.owner) applyMass(*s.owner);
-    }
-
-    b2Body* createOwnBody(const Pose& p, Shape& s) {
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        def.position = toB2(p.position);
-        def.angle = p.angle;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
-        s.ownPose = p;
-        return world.CreateBody(&def);
+        if (s.owner) {
+            // Re-placing the body at its own pose refreshes the broad phase boxes of its fixtures.
+            b2Body* h = s.holder();
+            h->SetTransform(h->GetPosition(), h->GetAngle());
+            applyMass(*s.owner);
+            return;
+        }
+        // On a shared static body only this fixture's boxes move.
+        auto& broadPhase = const_cast<b2ContactManager&>(world.GetContactManager()).m_broadPhase;
+        b2FixtureProxy* proxies = s.fixture->*FixtureProxies::proxies;
+        const int32 n = s.fixture->*FixtureProxies::count;
+        const b2Transform& xf = s.ownBody->GetTransform();
+        for (int32 i = 0; i < n; ++i) {
+            shape->ComputeAABB(&proxies[i].aabb, xf, proxies[i].childIndex);
+            broadPhase.MoveProxy(proxies[i].proxyId, proxies[i].aabb, b2Vec2(0.0f, 0.0f));
+        }
+        proxiesMoved = true;
     }
 
     // Puts the shape on `owner`'s body, or on a static body of its own.
     void attach(Shape& s, Body* owner) {
         destroyFixture(s);
-        if (s.ownBody) {
-            world.DestroyBody(s.ownBody);
-            s.ownBody = nullptr;
-        }
+        s.ownBody = nullptr;
         Body* old = s.owner;
         s.owner = owner;
         if (old) applyMass(*old);
         const Mat4 m = s.collider->node()->localToWorld();
         s.stamp = Node::transformEpoch();
         s.fields = s.collider->shapeFields();
-        if (!owner) s.ownBody = createOwnBody(poseOf(m), s);
+        if (!owner) s.ownBody = staticWithRoom();
         reshape(s, geometryOf(s.collider->worldShapeFrom(m), s.holder()->GetTransform()), true);
     }
 
@@ -435,18 +474,22 @@ struct Physics::World : b2ContactListener {
         s.fields = fields;
         if (unchanged && !(full && s.empty && s.fixture)) return;
         const Mat4 m = c.node()->localToWorld();
-        if (!s.owner) {
-            const Pose p = poseOf(m);
-            if (!(p == s.ownPose)) {
-                s.ownBody->SetTransform(toB2(p.position), p.angle);
-                s.ownPose = p;
-            }
-        }
         const Geometry g = geometryOf(c.worldShapeFrom(m), s.holder()->GetTransform());
         if (!g.sameAs(s.geometry) || (full && s.empty && s.fixture)) reshape(s, g, full);
     }
 
     void syncAll(bool full) {
+        if (Node::transformEpoch() == syncedEpoch && !(full && emptyPending)) {
+            // Nothing moved or changed parent since the last sync: only assigned fields can differ.
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                Shape& sh = *shapes[i];
+                const Collider2D& c = *sh.collider;
+                if ((sh.fixture && sh.fixture->IsSensor() != c.isTrigger) || c.shapeFields() != sh.fields) refresh(sh, full);
+            }
+            syncedEpoch = Node::transformEpoch();
+            return;
+        }
+        if (full) emptyPending = false;
         for (auto& b : bodies) syncBodyPose(*b);
         for (std::size_t i = 0; i < shapes.size(); ++i) refresh(*shapes[i], full);
         syncedEpoch = Node::transformEpoch();
@@ -459,7 +502,8 @@ struct Physics::World : b2ContactListener {
     // Bodies' poses and velocities back to their nodes, outer bodies first.
     void writeBack() {
         const bool clean = Node::transformEpoch() == syncedEpoch;
-        std::vector<std::pair<int, Body*>> order;
+        std::vector<std::pair<int, Body*>>& order = writeOrder;
+        order.clear();
         for (auto& b : bodies) {
             if (b->type == BodyType::Static) continue;
             int depth = 0;
@@ -486,6 +530,12 @@ struct Physics::World : b2ContactListener {
         ensureSynced();
         for (auto& b : bodies) applyBodyFields(*b);
         ++steps;
+        createdSinceStep = 0;
+        if (proxiesMoved) {
+            // What SetTransform would have asked of the step: pairs for the moved boxes first.
+            const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+            proxiesMoved = false;
+        }
         world.Step(kStep, 8, 3);
         writeBack();
         for (auto& [key, p] : pairs)
@@ -553,8 +603,13 @@ void Physics::removeCollider(Collider2D* c) {
     World& w = *world_;
     c->physicsHandle = nullptr;  // out of the world first: its own node hears nothing more
     ++w.mutating;
+    // Box2D looks through its list of new boxes for each one removed; after a scene's worth of
+    // new shapes (a load), their pairs are made now, as the next step would, so that list is empty.
+    if (w.createdSinceStep >= 1024 && s->fixture) {
+        const_cast<b2ContactManager&>(w.world.GetContactManager()).FindNewContacts();
+        w.createdSinceStep = 0;
+    }
     w.destroyFixture(*s);
-    if (s->ownBody) w.world.DestroyBody(s->ownBody);
     const std::size_t i = s->index;
     std::swap(w.shapes[i], w.shapes.back());
     w.shapes[i]->index = i;

@@ -120,8 +120,7 @@ Vec3 Node::position() const {
 }
 
 void Node::setPosition(const Vec3& world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-    touchTransform();
+    assign(localPosition_, parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 Quat Node::rotation() const {
@@ -131,8 +130,7 @@ Quat Node::rotation() const {
 }
 
 void Node::setRotation(const Quat& world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-    touchTransform();
+    assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
 Vec3 Node::lossyScale() const {

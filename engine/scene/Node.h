@@ -49,14 +49,16 @@ public:
 
     // --- transform ---------------------------------------------------------------------------
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; touchTransform(); }
+    // Writing the value a node already has is no move: caches of world transforms stay valid
+    // (an animation holding its last pose rewrites it every frame).
+    void setLocalPosition(const Vec3& p) { assign(localPosition_, p); }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); touchTransform(); }
+    void setLocalRotation(const Quat& q) { assign(localRotation_, glm::normalize(q)); }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; touchTransform(); }
+    void setLocalScale(const Vec3& s) { assign(localScale_, s); }
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); touchTransform(); }
+    void setLocalEulerAngles(const Vec3& degrees) { assign(localRotation_, quatFromEuler(degrees)); }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -112,6 +114,12 @@ private:
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     void touchTransform() { transformStamp_ = ++transformEpoch_; }
+    template <class V>
+    void assign(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        touchTransform();
+    }
     unsigned long long transformStamp_ = 0;
     static inline unsigned long long transformEpoch_ = 0;
 };

@@ -34,12 +34,37 @@ Button* buttonFor(Node* n) {
 
 }  // namespace
 
+void UI::addCanvas(Canvas* canvas) { canvases_.emplace_back(canvas); }
+
+// Does `a` come before `b` in hierarchy order (roots in order, then depth first)?
+bool UI::beforeInScene(const Node* a, const Node* b) const {
+    std::vector<const Node*> pa, pb;
+    for (const Node* n = a; n; n = n->parent()) pa.push_back(n);
+    for (const Node* n = b; n; n = n->parent()) pb.push_back(n);
+    auto ia = pa.rbegin(), ib = pb.rbegin();
+    if (*ia != *ib) {
+        const std::vector<Node*> roots = engine_.roots();
+        return std::find(roots.begin(), roots.end(), *ia) < std::find(roots.begin(), roots.end(), *ib);
+    }
+    while (ia + 1 != pa.rend() && ib + 1 != pb.rend() && *(ia + 1) == *(ib + 1)) ++ia, ++ib;
+    if (ia + 1 == pa.rend()) return ib + 1 != pb.rend();  // a is b or an ancestor of b
+    if (ib + 1 == pb.rend()) return false;
+    const auto& siblings = (*ia)->children();
+    return std::find(siblings.begin(), siblings.end(), *(ia + 1)) < std::find(siblings.begin(), siblings.end(), *(ib + 1));
+}
+
 std::vector<Canvas*> UI::canvases() const {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     std::vector<Canvas*> out;
-    for (Node* r : engine_.roots())
-        for (Canvas* c : r->getComponentsInChildren<Canvas>())
-            if (c->enabled() && canvasOf(c->node()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.get();
+        if (c->isActiveAndEnabled() && canvasOf(c->node()) == c) out.push_back(c);
+    }
+    // Ascending sortingOrder; equal ones in scene order.
+    std::sort(out.begin(), out.end(), [this](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return beforeInScene(a->node(), b->node());
+    });
     return out;
 }
 

@@ -12,6 +12,7 @@ class Button;
 class Canvas;
 class Graphic;
 class Component;
+class Node;
 
 // The screen-space UI layer: canvases of buttons, labels and images drawn over the world.
 //
@@ -52,8 +53,13 @@ public:
     Component* hitTest(Vec2 screen) const;
     Button* buttonAt(Vec2 screen) const;
 
+    // Canvases announce themselves as they wake; destroyed ones drop out.
+    void addCanvas(Canvas* canvas);
+
 private:
     Engine& engine_;
+    mutable std::vector<Ref<Canvas>> canvases_;
+    bool beforeInScene(const Node* a, const Node* b) const;
     Ref<Button> pressed_;
     Ref<Button> selected_;
 };

@@ -28,6 +28,8 @@ Vec4 Canvas::canvasRect() const {
     return Vec4(0.0f, 0.0f, static_cast<float>(s.width) / k, static_cast<float>(s.height) / k);
 }
 
+void Canvas::awake() { engine().ui().addCanvas(this); }
+
 void Canvas::describe(Fields<Canvas>& f) {
     f.field("referenceResolution", &Canvas::referenceResolution);
     f.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);

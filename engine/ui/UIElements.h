@@ -33,6 +33,8 @@ public:
     float scaleFactor() const;
     // The canvas rectangle in canvas units (origin bottom-left): 0, 0, width, height.
     Vec4 canvasRect() const;
+    // Joins the UI's list of canvases, so questions about the UI never walk the scene.
+    void awake() override;
     static void describe(Fields<Canvas>& f);
 };
 

@@ -62,7 +62,8 @@ void ClothAttacherObjects::InteractedWith() {
             if (PlaceInAreaOf(c, false)) return;
             continue;
         }
-        if (other->tag == "Ground") {
+        // Only on the background: under the open bar a dress would be lost when it closes.
+        if (other->tag == "Ground" && OnBackground(pos)) {
             ChangeMySortingOrderAccordingToWorld();
             return;
         }

@@ -44,7 +44,7 @@ void PairAttacher::InteractedWith() {
             if (PlaceInAreaOf(c, false)) return;
             continue;
         }
-        if (other->tag == "Ground") {
+        if (other->tag == "Ground" && OnBackground(pos)) {
             ChangeMySortingOrderAccordingToWorld();
             return;
         }

@@ -125,6 +125,14 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
     ChangeMySortingOrderAccordingToPlace(l, "Default");
 }
 
+bool OnBackground(const Vec3& p) {
+    if (!MainScript::instance || !MainScript::instance->bgTransform) return true;
+    auto* sr = MainScript::instance->bgTransform->getComponent<SpriteRenderer>();
+    if (!sr || !sr->sprite) return true;
+    const Bounds b = sr->bounds();
+    return p.x >= b.min().x && p.x <= b.max().x && p.y >= b.min().y && p.y <= b.max().y;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Home, actions, sounds
 
@@ -207,7 +215,8 @@ void Interactable::InteractedWith() {
             groundSeen = true;
         }
     }
-    if (groundSeen) {
+    // The ground's edge under the circle keeps the object only where it lies on the background.
+    if (groundSeen && OnBackground(pos)) {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }

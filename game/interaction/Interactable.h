@@ -20,6 +20,10 @@ int WorldDepthOrder(float worldY);
 // separately, each group so that its first member (hierarchy order) lands on the height's order,
 // all moved to "Default". No scale change.
 void ChangeNodeSortingOrderByHeight(Node* node);
+// Whether a point lies on the scene's background picture (true in a scene without one). With the
+// character bar open the camera shows a strip below it: a toy left lying there would be out of
+// reach once the bar closes.
+bool OnBackground(const Vec3& worldPoint);
 
 // Everything a child can drag: remembers where it started, which areas it may go into, its
 // sounds, and announces the start and end of each drag.

@@ -208,6 +208,30 @@ TEST_F(DrawGolden, SlicedSpriteKeepsItsFrameWidth) {
     EXPECT_NEAR(firstLight - left.x, 5.0, 1.5);
 }
 
+// Sprites off screen are left out of the frame; one that reaches in by a sliver, across any
+// edge or only with the tip of a turned corner, is still drawn.
+TEST(DrawCulling, SpritesStraddlingEveryEdgeAreDrawn) {
+    World w(fixture("backend_cull.json"), smallScreen());
+    w.frames(1);
+    Surface s = render(w);
+    ASSERT_TRUE(s);
+    expectGolden(s.get(), "backend_cull");
+    struct Case {
+        const char* edge;
+        Vec3 at;
+        SDL_Color color;
+    };
+    const Case cases[] = {{"left", {-7.4f, 0, 0}, {255, 0, 0, 255}},  {"right", {7.4f, 1, 0}, {0, 204, 0, 255}},
+                          {"top", {0, 4.9f, 0}, {0, 0, 255, 255}},    {"bottom", {2, -4.9f, 0}, {255, 255, 0, 255}}};
+    for (const Case& c : cases) {
+        const SDL_Color got = pixelAt(w, s.get(), c.at);
+        EXPECT_TRUE(near(got, c.color)) << c.edge << ": " << str(got);
+    }
+    // The turned square's corner pokes into the top right: its dark frame, not the sky.
+    const SDL_Color corner = pixel(s.get(), 298, 198);
+    EXPECT_FALSE(near(corner, {140, 204, 242, 255}, 20)) << str(corner);
+}
+
 TEST(DrawLetterbox, FixedAspectLeavesBlackBars) {
     World w(fixture("backend_golden.json"), smallScreen(400, 200));
     w.engine().mainCamera()->aspect = 1.5f;  // 300 x 200 in the middle of 400 x 200

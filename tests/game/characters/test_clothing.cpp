@@ -146,6 +146,56 @@ TEST_F(CharacterTest, PairWithNothingBelowGoesBackWhereItCameFrom) {
     EXPECT_EQ(w.audio().played.back().clip, "drop.ogg");
 }
 
+TEST_F(CharacterTest, PairLetGoOverTheOpenBarBesideTheKidsGoesHome) {
+    World w(roomWith());
+    Node* gloves = w.node("/Gloves");
+    settle(w);
+    const Vec3 start = gloves->position();
+    openBar(w);
+    // The bar's free point lies below the background: left hanging there the gloves would be
+    // out of reach once the bar closes.
+    const Vec3 freePoint = w.node("/Main Camera/Bar/Point4")->position();
+    ASSERT_LT(freePoint.y, -5.0f);
+    carry(w, gloves->position(), freePoint);
+    expectNear(gloves->position(), start);
+    for (Node* picture : gloves->children()) EXPECT_EQ(layerOf(picture), "Default") << picture->name;
+    EXPECT_EQ(gloves->getComponent<PairAttacher>()->currentIndexHolding, 2);  // nobody dressed
+}
+
+// Over the open bar, just below the floor's front edge: the circle still touches the floor, but a
+// toy left lying there would be off the background, out of reach once the bar closes.
+struct EdgeCase {
+    const char* what;
+    const char* path;
+    Vec3 home;
+};
+std::ostream& operator<<(std::ostream& o, const EdgeCase& c) { return o << c.what; }
+class LetGoBelowTheFloorsEdge : public CharacterTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(LetGoBelowTheFloorsEdge, EndsOnTheBackground) {
+    const EdgeCase& c = GetParam();
+    World w(roomWith([](json& j) {
+        j["nodes"].push_back(json::parse(R"({"name": "Toy", "position": [2, 3, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "sandbox/duck.svg", "sortingOrder": 5},
+            {"type": "BoxCollider2D", "size": [0.8, 0.8]}, {"type": "Interactable"}]})"));
+    }));
+    Node* item = w.node(c.path);
+    settle(w);
+    openBar(w);
+    const Vec3 drop(4.0f, -5.1f, 0.0f);  // beside the bar's free point, nobody under it
+    ASSERT_FALSE(OnBackground(drop));
+    carry(w, item->position(), drop);
+    expectNear(item->position(), c.home, c.what);
+    EXPECT_TRUE(OnBackground(item->position()));
+    for (auto* sr : item->getComponentsInChildren<SpriteRenderer>()) EXPECT_EQ(sr->sortingLayerName, "Default") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetGoBelowTheFloorsEdge,
+                         ::testing::Values(EdgeCase{"toy goes home", "/Toy", {2, 3, 0}},
+                                           EdgeCase{"dress goes home", "/Dress", {-2, 2.5f, 0}},
+                                           EdgeCase{"shoes go home", "/Shoes", {0, 2.5f, 0}}),
+                         [](const auto& info) { return std::string(info.param.path).substr(1); });
+
 TEST_F(CharacterTest, DressRefusedByAKidInTheBarGlovesAreNot) {
     World w(roomWith());
     settle(w);

@@ -1,0 +1,78 @@
+// The peer of our save file code: .NET's BinaryFormatter (here on Mono) writing and reading the
+// same 10,000-object record as bench_save. Prints "encode_us N" and "decode_us N" (medians).
+using System;
+using System.Diagnostics;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+
+[Serializable]
+public struct serializationInfo {
+    public int childIndex;
+    public int parentIndex;
+}
+
+[Serializable]
+public class MyLevelData {
+    public float[] arrayOfPositionsX, arrayOfPositionsY, arrayOfPositionsZ, arrayOfLocalScaleX;
+    public int[] arrayOfBaseSortingOrder;
+    public string[] arrayOfSortingLayerName;
+    public bool[] arrayOfIsAllowToDrag, arrayOfActiveStatus;
+    public int[] arrayOfGeneratorObjectUsed;
+    public bool[] arrayOfSwitcherObjectsUsed;
+    public int[] arrayOfStateChangerObjectsUsed;
+    public serializationInfo[] arrayOfStructure;
+    public float CameraX;
+}
+
+public static class SavePeer {
+    static MyLevelData Record() {
+        const int n = 10000, entries = 10000;
+        var d = new MyLevelData {
+            arrayOfPositionsX = new float[n], arrayOfPositionsY = new float[n], arrayOfPositionsZ = new float[n],
+            arrayOfLocalScaleX = new float[n], arrayOfBaseSortingOrder = new int[n], arrayOfSortingLayerName = new string[n],
+            arrayOfIsAllowToDrag = new bool[n], arrayOfActiveStatus = new bool[n], arrayOfGeneratorObjectUsed = new int[20],
+            arrayOfSwitcherObjectsUsed = new bool[20], arrayOfStateChangerObjectsUsed = new int[20],
+            arrayOfStructure = new serializationInfo[entries], CameraX = 12.5f
+        };
+        string[] layers = {"Default", "Character_Layer", "Drag_Layer"};
+        for (int i = 0; i < n; ++i) {
+            float f = i;
+            d.arrayOfPositionsX[i] = f * 0.37f - 900.0f;
+            d.arrayOfPositionsY[i] = f * -0.11f + 3.0f;
+            d.arrayOfLocalScaleX[i] = i % 2 == 0 ? 1.0f : -1.0f;
+            d.arrayOfBaseSortingOrder[i] = i % 50;
+            d.arrayOfSortingLayerName[i] = layers[i % 3];
+            d.arrayOfIsAllowToDrag[i] = i % 5 != 0;
+            d.arrayOfActiveStatus[i] = i % 7 != 0;
+        }
+        for (int i = 0; i < entries; ++i) d.arrayOfStructure[i] = new serializationInfo { childIndex = i, parentIndex = i / 4 - 1 };
+        return d;
+    }
+
+    static double Median(Func<object> f, int rounds) {
+        var t = new double[rounds];
+        for (int r = 0; r < rounds; ++r) {
+            var w = Stopwatch.StartNew();
+            GC.KeepAlive(f());
+            t[r] = w.Elapsed.TotalMilliseconds * 1000.0;
+        }
+        Array.Sort(t);
+        return t[rounds / 2];
+    }
+
+    public static void Main() {
+        var record = Record();
+        var bf = new BinaryFormatter();
+        byte[] bytes;
+        using (var m = new MemoryStream()) { bf.Serialize(m, record); bytes = m.ToArray(); }
+        for (int i = 0; i < 5; ++i) {  // warm the JIT and the formatter's caches
+            using (var m = new MemoryStream()) bf.Serialize(m, record);
+            using (var m = new MemoryStream(bytes)) bf.Deserialize(m);
+        }
+        double enc = Median(() => { using (var m = new MemoryStream()) { bf.Serialize(m, record); return m.Length; } }, 31);
+        double dec = Median(() => { using (var m = new MemoryStream(bytes)) return bf.Deserialize(m); }, 31);
+        Console.WriteLine("bytes " + bytes.Length);
+        Console.WriteLine("encode_us " + enc.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        Console.WriteLine("decode_us " + dec.ToString(System.Globalization.CultureInfo.InvariantCulture));
+    }
+}

@@ -655,10 +655,19 @@ void Monkey::relaunchIfQuit() {
 void Monkey::checkpoint() {
     lastCheckpoint_ = event_;
     liftAll();
-    frames(60);
+    // The waits count from the latest scene start: a loading screen may open the next scene in
+    // the middle of one, and that scene's own opening moves (the character bar closing) need their time.
+    auto settle = [this](int n) {
+        for (int tries = 0; tries < 8 && !stop_; ++tries) {
+            const int scene = engine_.activeSceneIndex();
+            frames(n);
+            if (engine_.activeSceneIndex() == scene) return;
+        }
+    };
+    settle(60);
     if (stop_) return;
     checkReleased();
-    frames(120);
+    settle(120);
     if (stop_) return;
     checkSettled();
 }

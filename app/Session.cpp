@@ -84,6 +84,9 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
 
 Session::~Session() {
     if (recorder_) recorder_->finish();
+    // The engine goes first: what its scene still says while it is taken down (a contact that
+    // ends as a collider goes) reaches a log file that is still open.
+    engine_.reset();
 }
 
 void Session::step(float delta) {

@@ -324,6 +324,56 @@ $S $T/b.wav synth 0.6 sine 300:600 fade q 0.2 0.6 0.35 vol 0.25
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav whoosh.ogg 0.1 0.2
 
+# --- the farm ---
+
+# seedbag: a paper bag rustling
+$S $T/a.wav synth 0.25 pinknoise highpass 1500 tremolo 30 70 fade q 0.01 0.25 0.1 vol 0.7
+finish $T/a.wav seedbag.ogg 0.005 0.06
+
+# grow: a little rising sparkle as a sprout pops up
+$S $T/a.wav synth 0.5 sine 500:1200 fade q 0.02 0.5 0.2
+$S $T/b.wav synth 0.5 sine 1000:2400 fade q 0.02 0.5 0.25 vol 0.3
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav grow.ogg 0.01 0.15
+
+# crack: an egg shell cracking, three ticks
+$S $T/a.wav synth 0.03 whitenoise highpass 2000 fade q 0.001 0.03 0.025
+$S $T/b.wav synth 0.03 whitenoise highpass 2500 fade q 0.001 0.03 0.025 pad 0.12
+$S $T/d.wav synth 0.04 whitenoise highpass 1800 fade q 0.001 0.04 0.03 pad 0.22
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/c.wav
+finish $T/c.wav crack.ogg 0.001 0.02
+
+# peep: a chick's two chirps
+$S $T/a.wav synth 0.09 sine 3000:4200 fade q 0.005 0.09 0.04
+$S $T/b.wav synth 0.09 sine 3100:4400 fade q 0.005 0.09 0.04 pad 0.14
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav peep.ogg 0.003 0.03
+
+# snip: shears closing twice
+$S $T/a.wav synth 0.06 whitenoise band 5000 2000 fade q 0.002 0.06 0.04
+$S $T/b.wav synth 0.06 whitenoise band 5500 2000 fade q 0.002 0.06 0.04 pad 0.12
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav snip.ogg 0.001 0.02
+
+# brush: a broom's swish back and forth
+$S $T/a.wav synth 0.5 pinknoise band 2500 1500 tremolo 4 90 fade q 0.05 0.5 0.15 vol 0.8
+finish $T/a.wav brush.ogg 0.03 0.1
+
+# oink: a happy pig's grunt
+$S $T/a.wav synth 0.28 sawtooth 180:120 tremolo 35 80 lowpass 900 fade q 0.02 0.28 0.1
+$S $T/b.wav synth 0.28 brownnoise lowpass 500 tremolo 35 80 vol 0.4 fade q 0.02 0.28 0.1
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav oink.ogg 0.01 0.06
+
+# baa: a sheep's wobbly bleat
+$S $T/a.wav synth 0.7 sawtooth 420:380 tremolo 7 60 lowpass 1800 fade q 0.05 0.7 0.25
+finish $T/a.wav baa.ogg 0.03 0.15
+
+# tractor: a soft putt-putt engine, loopable
+$S $T/a.wav synth 1.2 brownnoise vol 0.5 lowpass 300 tremolo 9 95
+$S $T/b.wav synth 1.2 square 55 vol 0.3 lowpass 400 tremolo 9 90
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav tractor.ogg 0.02 0.02
 # --- the menu, the selection and the loading screen ---
 
 # chime: three bright bells rising, for the title landing and a card chosen

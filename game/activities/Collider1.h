@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/physics/Colliders.h"
 
 namespace playset {
 
@@ -35,6 +36,13 @@ public:
     std::vector<Ref<Node>> DummyListedSprite;
 
     void onPointerDown() override;
+    // The contact stations: mud, watering, fruit destroyer and waker, topping changer.
+    void onTriggerEnter(Collider2D& other) override;
+
+    // The mud or water fading in one step every 0.4 s; `temp` is this station, `other` the visitor.
+    Routine ChangeColor(Ref<Node> temp, Ref<Node> other);
+    // Exchanges the first entries of this changer's templates with the dispenser's of `other`.
+    void CallingtoReplace(Node* other);
 
     // The juicer's delayed step, 2 s after its button was pressed.
     void JucierREst();
@@ -57,6 +65,13 @@ private:
     void milkButton();
     void fruitButton();
     void juicerButton();
+
+    void mudBath(Node* other);
+    void watering(Node* other);
+    void wakeFruit(Node* other);
+    void changeTopping(Node* other);
+    void finishBath(Node* other);
+    void finishWatering(Node* other);
 
     void playAudio();
     void setOwnBox(bool enabled) { setBoxEnabled(node(), enabled); }

@@ -115,6 +115,13 @@ const PlayScene kScenes[] = {
          s.w->seconds(1.2f);
          moveToysAndPan(s);
      }},
+    {"Farm", 6,
+     [](ShellWorld& s) {
+         // An egg from the basket, then the first bags and tools the child can see carried off.
+         s.tapAt(s.w->node("/EggBasket")->position());
+         s.w->seconds(1.0f);
+         moveToysAndPan(s);
+     }},
     {"Playground", 8,
      [](ShellWorld& s) {
          // A child out onto the grass, a pencil and the pen carried off.
@@ -274,14 +281,14 @@ TEST(SceneSelection, LeavingItWritesNothingAndTheLaterOfTwoQuickPressesWins) {
     EXPECT_TRUE(!std::filesystem::exists(s.dir / "data") || std::filesystem::is_empty(s.dir / "data"));
 }
 
-TEST(SceneSelection, ADimmedCardForASceneStillToComeOpensNothing) {
-    ShellWorld s("dimmed");
+TEST(SceneSelection, TheFarmCardOpensTheFarmThroughTheLoadingScreen) {
+    ShellWorld s("farm_card");
     s.open(1);
     auto* farm = s.w->node("/Canvas/Card6")->getComponent<Button>();
-    EXPECT_FALSE(farm->interactable);
+    EXPECT_TRUE(farm->interactable) << "the farm is in the build";
     s.press("/Canvas/Card6");
-    s.w->seconds(2.0f);
-    EXPECT_EQ(s.scene(), "1.SelectionScene");
+    s.throughLoading();
+    EXPECT_EQ(s.scene(), "Farm");
 }
 
 std::string bytesOf(const std::filesystem::path& f) {

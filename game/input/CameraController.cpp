@@ -20,6 +20,15 @@ void CameraController::start() {
     myCamera = engine().mainCamera();
     if (MainScript::instance) bgTransform = MainScript::instance->bgTransform;
     SetCameraRelatedSettings();
+    // The authored view fits the screen it was made for; on a wider one it starts inside too.
+    if (haveLimits_) KeepInLimits();
+}
+
+void CameraController::KeepInLimits() {
+    Vec3 p = node()->position();
+    if (minimum_CameraX > maximum_CameraX) p.x = 0.5f * (minimum_CameraX + maximum_CameraX);
+    else p.x = std::clamp(p.x, minimum_CameraX, maximum_CameraX);
+    node()->setPosition(p);
 }
 
 void CameraController::SetCameraRelatedSettings() {
@@ -54,10 +63,7 @@ void CameraController::FollowScreenSize() {
     const auto& screen = engine().screen();
     if (!haveLimits_ || (screen.width == limitsWidth_ && screen.height == limitsHeight_)) return;
     SetCameraRelatedSettings();
-    Vec3 p = node()->position();
-    if (minimum_CameraX > maximum_CameraX) p.x = 0.5f * (minimum_CameraX + maximum_CameraX);
-    else p.x = std::clamp(p.x, minimum_CameraX, maximum_CameraX);
-    node()->setPosition(p);
+    KeepInLimits();
 }
 
 void CameraController::update() {

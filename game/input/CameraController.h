@@ -38,6 +38,7 @@ public:
 
 private:
     void FollowScreenSize();
+    void KeepInLimits();
     int limitsWidth_ = 0, limitsHeight_ = 0;  // the screen the limits were computed for
     bool haveLimits_ = false;
 };

@@ -14,6 +14,7 @@
 #include "game/persistence/SaveFile.h"
 #include "game/props/LockerObject.h"
 #include "game/props/ObjectGenerator.h"
+#include "game/props/ScaningMachines.h"
 #include "game/props/StateChangerObject.h"
 #include "game/props/SwitcherObject.h"
 
@@ -293,6 +294,9 @@ void StateSaverAndLoader::SaveTheState() {
     if (CharacterBarController::instance) CharacterBarController::instance->ClosePanel();
     for (auto* locker : engine().findObjectsOfType<LockerObject>())
         if (locker) locker->LockObjects();
+    // A good on its way through the trapdoor is stored back on its shelf, never mid-fall.
+    for (auto* trapdoor : engine().findObjectsOfType<ScaningMAchine3>())
+        if (trapdoor) trapdoor->HandBackAll();
     const MyLevelData d = capture();
     if (pathName.empty()) pathName = persistence::saveFilePath(engine().dataDirectory(), engine().activeSceneName()).string();
     std::error_code ec;

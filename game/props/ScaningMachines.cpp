@@ -1,6 +1,7 @@
 #include "game/props/ScaningMachines.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/Engine.h"
 #include "engine/physics/Colliders.h"
@@ -17,13 +18,68 @@ void ScaningMAchine::StartMachine(Node* parentPoint) {
 void ScaningMAchine3::StartMachine(Node* parentPoint) {
     Node* object = placedOn(parentPoint);
     if (!object) return;
+    Fallen record;
+    record.object = Ref<Node>(object);
     setAllowToDrag(object, false);
-    if (auto* box = object->getComponent<Collider2D>()) box->isTrigger = false;
+    if (auto* box = object->getComponent<Collider2D>()) {
+        record.wasTrigger = box->isTrigger;
+        box->isTrigger = false;
+    }
     auto* body = object->getComponent<Rigidbody2D>();
-    if (!body) body = object->addComponent<Rigidbody2D>();
+    record.hadBody = body != nullptr;
+    if (body) record.gravityScale = body->gravityScale;
+    else body = object->addComponent<Rigidbody2D>();
     body->gravityScale = 0.5f;
     object->setLocalPosition(Vec3(0.0f));
     object->setParent(nullptr);
+    // Only what can find its way home is handed back; anything else falls as it always did.
+    if (!object->getComponent<Interactable>()) return;
+    fallen_.push_back(record);
+    Ref<Node> held(object);
+    delayCall([this, held] {
+        for (std::size_t i = 0; i < fallen_.size(); ++i) {
+            if (fallen_[i].object.get() != held.get()) continue;
+            const Fallen f = fallen_[i];
+            fallen_.erase(fallen_.begin() + static_cast<std::ptrdiff_t>(i));
+            handBack(f);
+            return;
+        }
+    }, kHandBackSeconds);
+}
+
+void ScaningMAchine3::HandBackAll() {
+    const std::vector<Fallen> all = std::move(fallen_);
+    fallen_.clear();
+    for (const Fallen& f : all) handBack(f);
+}
+
+void ScaningMAchine3::handBack(const Fallen& f) {
+    Node* object = f.object.get();
+    if (!object) return;
+    auto* item = object->getComponent<Interactable>();
+    if (!item) return;
+    if (auto* box = object->getComponent<Collider2D>()) box->isTrigger = f.wasTrigger;
+    if (auto* body = object->getComponent<Rigidbody2D>()) {
+        body->velocity = Vec2(0.0f);
+        body->gravityScale = f.hadBody ? f.gravityScale : 0.0f;
+        if (!f.hadBody) engine().destroy(body);
+    }
+    item->ResetMe();
+    // Its own spot may have been filled meanwhile: then the first free spot of the same shelf.
+    Node* home = item->initParent.get();
+    if (!home || !home->parent()) return;
+    bool shared = false;
+    for (std::size_t i = 0; i < home->childCount(); ++i)
+        if (home->child(i) != object) shared = true;
+    if (!shared) return;
+    auto* shelf = home->parent()->getComponent<PlacingObjectData>();
+    if (!shelf) return;
+    for (const Ref<Node>& point : shelf->arrayOfPoints) {
+        if (!point || point->childCount() != 0) continue;
+        object->setParent(point.get(), false);
+        object->setLocalPosition(item->originalPosition);
+        return;
+    }
 }
 
 void ScaningMAchine4::StartMachine(Node* parentPoint) {

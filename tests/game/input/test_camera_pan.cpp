@@ -200,5 +200,18 @@ TEST_F(CameraPan, AWindowOpenedAtASizeHasItsLimitsFromTheStart) {
     EXPECT_FLOAT_EQ(pan->maximum_CameraX, 7.0f);
 }
 
+// The house's view is authored at its left end for 1200 x 800; opened on a wider window it
+// must start on the background, not show blank space past its left edge.
+TEST_F(CameraPan, AnAuthoredViewStartsInsideTheLimitsOfAWiderWindow) {
+    EngineConfig config;
+    config.screen = ScreenSize{1500, 600};
+    auto w = World::fromFile(std::filesystem::path(PLAYSET_CONTENT_DIR) / "scenes" / "house.json", config);
+    w->frames(1);
+    auto* pan = CameraController::instance.get();
+    ASSERT_TRUE(pan);
+    EXPECT_FLOAT_EQ(pan->minimum_CameraX, -7.5f);  // a 40-unit background, a view 25 wide
+    EXPECT_FLOAT_EQ(w->node("/Main Camera")->position().x, -7.5f);
+}
+
 }  // namespace
 }  // namespace playset

@@ -31,6 +31,18 @@ bool onScreen(ShellWorld& s, Node* n) {
     return p.x > 150 && p.x < 1050 && p.y > 120 && p.y < 650;
 }
 
+// Pulls the view sideways with a swipe along the bottom of the screen.
+void pan(ShellWorld& s) {
+    s.w->touchDown({1000, 765});
+    s.w->frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        s.w->touchMove({1000.0f - 40.0f * static_cast<float>(i), 765});
+        s.w->frames(1);
+    }
+    s.w->touchUp();
+    s.w->seconds(0.5f);
+}
+
 // Carries the first toys the child can see a little way off, and pulls the view sideways.
 void moveToysAndPan(ShellWorld& s) {
     int moved = 0;
@@ -41,14 +53,25 @@ void moveToysAndPan(ShellWorld& s) {
         s.w->seconds(1.2f);
         if (++moved == 2) break;
     }
-    s.w->touchDown({1000, 765});
-    s.w->frames(1);
-    for (int i = 1; i <= 10; ++i) {
-        s.w->touchMove({1000.0f - 40.0f * static_cast<float>(i), 765});
-        s.w->frames(1);
-    }
-    s.w->touchUp();
-    s.w->seconds(0.5f);
+    pan(s);
+}
+
+// Opens the character bar and stands the child of bar point `point` where `to` says (given the
+// bar point's node), holding it by the body as a child does.
+void childFromBar(ShellWorld& s, int point, const std::function<Vec3(Node*)>& to) {
+    s.press("/Canvas/BarButton");
+    s.w->seconds(1.2f);
+    Node* kid = s.w->node("/Main Camera/Bar/Point" + std::to_string(point))->child(0);
+    ASSERT_NE(kid, nullptr);
+    const Vec3 grip(0, 0.8f, 0);
+    s.w->drag(kid->position() + grip, to(kid) + grip, 12);
+    s.w->seconds(1.2f);
+}
+
+// Carries what stands at `from` onto the node at `to`.
+void carry(ShellWorld& s, const std::string& from, const std::string& to, float settle = 1.0f) {
+    s.w->drag(s.w->node(from)->position(), s.w->node(to)->position(), 12);
+    s.w->seconds(settle);
 }
 
 void tapIfSeen(ShellWorld& s, const std::string& path, int times = 1) {
@@ -98,6 +121,21 @@ const PlayScene kScenes[] = {
          s.tapAt(s.w->node("/EggBasket")->position());
          s.w->seconds(1.0f);
          moveToysAndPan(s);
+     }},
+    {"Playground", 8,
+     [](ShellWorld& s) {
+         // A child out onto the grass, a pencil and the pen carried off.
+         childFromBar(s, 0, [](Node* kid) { return Vec3(kid->position().x + 2.0f, -3.4f, 0.0f); });
+         moveToysAndPan(s);
+     }},
+    {"Shop", 9,
+     [](ShellWorld& s) {
+         // A child through the gate, the apple weighed, the milk scanned, the bread turned.
+         childFromBar(s, 2, [&s](Node*) { return s.w->node("/Gate/Spot0")->position(); });
+         carry(s, "/ShelfMiddle/Spot0/Apple", "/Scale/Spot0");
+         carry(s, "/ShelfMiddle/Spot1/Milk", "/Scanner/Spot0");
+         carry(s, "/ShelfBottom/Spot0/Bread", "/Turntable/Spot0");
+         pan(s);
      }},
 };
 
@@ -305,6 +343,26 @@ TEST(StateSaver, ARestoredSwitcherAndStateChangerShowTheirStoredLooks) {
         EXPECT_EQ(o->node()->localScale().y, o->node()->localScale().x);
     }
     EXPECT_FALSE(CameraController::stop);
+}
+
+TEST(StateSaver, AGoodLeftFallingThroughTheTrapdoorIsBackOnItsShelfWhenTheChildReturns) {
+    ShellWorld s("trapdoor_leave");
+    s.open(9);
+    s.w->seconds(1.5f);
+    carry(s, "/ShelfBottom/Spot1/Cheese", "/Trapdoor/Spot0", 0.8f);
+    Node* cheese = s.w->node("/Cheese");
+    ASSERT_NE(cheese, nullptr) << "it fell out of the shelf to the scene's root";
+    s.press("/Canvas/ToScenes");  // while it is still on its way into the bin
+    s.throughLoading();
+    s.press("/Canvas/Card9");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "Shop");
+    s.w->seconds(2.5f);
+    Node* back = s.w->node("/ShelfBottom/Spot1/Cheese");
+    ASSERT_NE(back, nullptr) << "restored onto its shelf, not into the bin";
+    EXPECT_TRUE(back->getComponent<Interactable>()->isAllowToDrag);
+    carry(s, "/ShelfBottom/Spot1/Cheese", "/Scale/Spot0", 0.5f);
+    EXPECT_NE(s.w->node("/Scale/Spot0/Cheese"), nullptr) << "and the child can carry it again";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(ShopMachines, ADisabledMachineTakesTheObjectButDoesNotReact) {
     EXPECT_NEAR(w.node("/Turntable/P0")->eulerAngles().z, 0.0f, 1e-3f);
 }
 
-TEST_F(ShopMachines, TrapdoorLetsTheBoxFallUnderPhysicsForGood) {
+TEST_F(ShopMachines, TrapdoorLetsTheBoxFallUnderPhysicsThenHandsItBack) {
     carryInto("/Box2", "/Trapdoor", 0.35f);
     Node* box = n("/Box2");
     ASSERT_EQ(box->parent(), nullptr) << "detached to the scene's root";
@@ -75,6 +75,20 @@ TEST_F(ShopMachines, TrapdoorLetsTheBoxFallUnderPhysicsForGood) {
     w.seconds(3.0f);
     EXPECT_GT(box->position().y, -4.6f) << "it comes to rest on the ground, not through it";
     EXPECT_LT(box->position().y, -3.5f);
+    EXPECT_FALSE(draggable("/Box2")) << "still lying where it fell";
+
+    // A moment later it is back where it stood, as it stood, and can be carried again.
+    w.seconds(ScaningMAchine3::kHandBackSeconds - 3.3f);
+    EXPECT_EQ(box->parent(), nullptr);
+    EXPECT_NEAR(box->position().x, -3.0f, 1e-3f);
+    EXPECT_NEAR(box->position().y, -3.0f, 1e-3f);
+    EXPECT_TRUE(draggable("/Box2"));
+    EXPECT_TRUE(box->getComponent<Collider2D>()->isTrigger) << "a trigger again, as it was made";
+    w.frames(2);
+    EXPECT_EQ(box->getComponent<Rigidbody2D>(), nullptr);
+    EXPECT_NEAR(box->position().y, -3.0f, 1e-3f) << "and no longer falls";
+    carryInto("/Box2", "/Turntable");
+    EXPECT_TRUE(onPoint("/Box2", "/Turntable"));
 }
 
 TEST_F(ShopMachines, ConverterSwallowsAndGivesBackOneOfItsFirstFourLooks) {

@@ -10,6 +10,7 @@
 #include "engine/ui/UIElements.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/interaction/Interactable.h"
+#include "game/props/ScaningMachines.h"
 #include "support/World.h"
 
 namespace playset::test {
@@ -94,6 +95,54 @@ TEST_F(ShopScene, AChildWalkingThroughTheGateLightsItsLamp) {
     EXPECT_TRUE(lamp->enabled());
     EXPECT_EQ(lamp->currentState(), "flash");
     EXPECT_TRUE(kid->getComponent<Interactable>()->isAllowToDrag) << "the gate does not hold the child";
+}
+
+// Goods that fall through the trapdoor are handed back onto the shelf a moment after landing in
+// the bin, draggable as before, so none is ever lost.
+bool restsOnShelf(Node* good) {
+    auto* item = good->getComponent<Interactable>();
+    auto* box = good->getComponent<Collider2D>();
+    return good->parent() && good->parent()->parent() &&
+           (good->parent()->parent()->name == "ShelfMiddle" || good->parent()->parent()->name == "ShelfBottom") &&
+           good->parent()->childCount() == 1 && item->isAllowToDrag && box->isTrigger &&
+           !good->getComponent<Rigidbody2D>();
+}
+
+TEST_F(ShopScene, EveryGoodThatFallsThroughTheTrapdoorComesBackToItsOwnSpot) {
+    std::vector<Node*> homes;
+    for (Node* g : goods) homes.push_back(g->parent());
+    for (Node* g : goods) {
+        carryTo(g, "/Trapdoor/Spot0", 1.0f);
+        EXPECT_EQ(g->parent(), nullptr) << g->name << " fell";
+        EXPECT_FALSE(g->getComponent<Interactable>()->isAllowToDrag);
+    }
+    w.seconds(ScaningMAchine3::kHandBackSeconds);
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        SCOPED_TRACE(goods[i]->name);
+        EXPECT_EQ(goods[i]->parent(), homes[i]);
+        EXPECT_TRUE(restsOnShelf(goods[i]));
+        EXPECT_NEAR(goods[i]->localPosition().y, 0.0f, 1e-3f);
+        EXPECT_NEAR(goods[i]->eulerAngles().z, 0.0f, 1e-3f);
+    }
+    // And the child can play with it again: the cheese goes onto the scale.
+    carryTo(goods[4], "/Scale/Spot0", 0.5f);
+    EXPECT_EQ(goods[4]->parent(), w.node("/Scale/Spot0"));
+    for (const auto& line : w->log().lines()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+TEST_F(ShopScene, AGoodWhoseSpotWasTakenMeanwhileComesBackToAFreeSpotOfItsShelf) {
+    Node* apple = goods[0];
+    Node* bread = goods[3];
+    Node* cheese = goods[4];
+    carryTo(cheese, "/Trapdoor/Spot0", 0.5f);
+    ASSERT_EQ(cheese->parent(), nullptr);
+    carryTo(bread, "/Scale/Spot0", 0.5f);
+    carryTo(apple, "/ShelfBottom/Spot1", 0.5f);
+    ASSERT_EQ(apple->parent(), w.node("/ShelfBottom/Spot1")) << "the apple took the cheese's place";
+    w.seconds(ScaningMAchine3::kHandBackSeconds);
+    EXPECT_EQ(cheese->parent(), w.node("/ShelfBottom/Spot0")) << "the bread's empty spot, not on the apple";
+    EXPECT_TRUE(restsOnShelf(cheese));
+    EXPECT_TRUE(restsOnShelf(apple));
 }
 
 }  // namespace

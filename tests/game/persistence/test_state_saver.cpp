@@ -335,7 +335,9 @@ TEST(StateSaver, ARestoredSwitcherAndStateChangerShowTheirStoredLooks) {
     EXPECT_TRUE(again.arrayOfSwitcherObjects[0]->touchCount);
     EXPECT_FALSE(again.arrayOfSwitcherObjects[1]->touchCount) << "tapped once: on";
     for (auto& n : again.arrayOfSwitcherObjects[1]->arrayOfToTurnOn)
-        if (n) EXPECT_TRUE(n->activeSelf());
+        if (n) {
+            EXPECT_TRUE(n->activeSelf());
+        }
     EXPECT_EQ(again.arrayOfStateChangerObjects[0]->touchCount, 0);
     EXPECT_EQ(again.arrayOfStateChangerObjects[1]->touchCount, 3);
     for (auto& o : again.arrayOfObjectStateToSave) {

@@ -61,7 +61,9 @@ TEST_P(AdConsent, EveryRequestCarriesTheKeywordTheChildrensTagsAndTheConsentRule
     for (const auto& r : a.ads->requests) {
         EXPECT_EQ(r.request.keywords, std::vector<std::string>{"game"});
         EXPECT_EQ(r.request.extras.count("npa"), GetParam().personalised ? 0u : 1u);
-        if (!GetParam().personalised) EXPECT_EQ(r.request.extras.at("npa"), "1");
+        if (!GetParam().personalised) {
+            EXPECT_EQ(r.request.extras.at("npa"), "1");
+        }
         EXPECT_TRUE(r.request.tagForChildDirectedTreatment);
         EXPECT_TRUE(r.request.tagForUnderAgeOfConsent);
         EXPECT_EQ(r.request.maxAdContentRating, "G");

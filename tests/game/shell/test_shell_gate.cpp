@@ -70,7 +70,9 @@ TEST_P(GateOnRate, OpensTheStoreOnlyForAThreeSecondHold) {
     GetParam().touch(s);
     const bool opened = !s.w->platform().urls.empty();
     EXPECT_EQ(opened, GetParam().passes) << (opened ? s.w->platform().urls.front() : "");
-    if (GetParam().passes) EXPECT_EQ(s.w->platform().urls.front().rfind("market://details?id=", 0), 0u);
+    if (GetParam().passes) {
+        EXPECT_EQ(s.w->platform().urls.front().rfind("market://details?id=", 0), 0u);
+    }
     EXPECT_FALSE(s.w->platform().quitRequested);
 }
 

@@ -46,7 +46,8 @@ void Collider1::onTriggerEnter(Collider2D& other) {
         engine().destroy(visitor);
         playAudio();
     }
-    else if (own == "Waker" && visitor->tag == "Fruit") wakeFruit(visitor);
+    // A fruit in the child's finger is not falling: waking it would settle it out of the hand.
+    else if (own == "Waker" && visitor->tag == "Fruit" && ItemMover::selectedItem.get() != visitor) wakeFruit(visitor);
     else if (own == "ToppingChanger" && visitor->tag == "TopChange") changeTopping(visitor);
 }
 

@@ -458,4 +458,18 @@ $S $T/b.wav synth 0.08 brownnoise lowpass 600 fade q 0.001 0.08 0.07 vol 0.5 pad
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav bin_gulp.ogg 0.005 0.08
 
+# crate_tip: a wooden crate leaning over, a knock and the fruit inside rolling
+$S $T/a.wav synth 0.1 sine 900:500 fade q 0.001 0.1 0.09
+$S $T/b.wav synth 0.06 brownnoise lowpass 1800 fade q 0.001 0.06 0.05 vol 0.5
+$S $T/d.wav synth 0.05 sine 520 fade q 0.002 0.05 0.045 pad 0.12 vol 0.5
+$S $T/e.wav synth 0.05 sine 610 fade q 0.002 0.05 0.045 pad 0.19 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/e.wav $T/c.wav
+finish $T/c.wav crate_tip.ogg 0.002 0.04
+
+# fruit_bump: a fruit landing on a soft mat, a round little "pomf"
+$S $T/a.wav synth 0.22 sine 260:110 fade q 0.004 0.22 0.16
+$S $T/b.wav synth 0.1 brownnoise lowpass 500 fade q 0.002 0.1 0.09 vol 0.6
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav fruit_bump.ogg 0.003 0.08
+
 echo "sounds written to $(pwd)"

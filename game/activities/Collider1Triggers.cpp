@@ -135,6 +135,7 @@ void Collider1::wakeFruit(Node* other) {
     if (auto* box = other->getComponent<Collider2D>()) box->isTrigger = true;
     if (auto* body = other->getComponent<Rigidbody2D>()) engine().destroy(body);
     if (fruit) fruit->DetectNearestGround(false);
+    playAudio();  // the mat's soft bump, where there is one
 }
 
 // --- topping changer -----------------------------------------------------------------------------

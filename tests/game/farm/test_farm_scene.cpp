@@ -15,7 +15,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UIElements.h"
+#include "game/activities/CleaningTools.h"
 #include "game/activities/Collider1.h"
+#include "game/activities/PlayToys.h"
 #include "game/input/CameraController.h"
 #include "game/props/FarmManager.h"
 #include "FarmWorld.h"
@@ -148,6 +150,8 @@ TEST_F(FarmScene, EggsFromTheBasketHatchIntoChicksThatStayAndCanBeCarriedToTheHa
         }
     EXPECT_EQ(chicks, 2);
     Node* chick = w->node("/Hatchery/Nest0/EggPlace/Chick");
+    const Vec2 reach = chick->getComponent<BoxCollider2D>()->size * Vec2(chick->lossyScale()) * 80.0f;
+    EXPECT_GE(std::min(reach.x, reach.y), 60.0f) << "a hatched chick is big enough for a finger";
     panTo(8.0f);
     drag(chick->path(), w->node("/HayBale")->position() + Vec3(0, 1.0f, 0));
     EXPECT_EQ(chick->parent(), w->node("/HayBale/Spot"));
@@ -164,8 +168,12 @@ TEST_F(FarmScene, PigBathesInTheMudThenTheBroomSweepsTheMudAway) {
     EXPECT_NEAR(w->node("/Mud")->getComponent<SpriteRenderer>()->color.a, 1.0f, 1e-3f);
     EXPECT_NEAR(w->node("/Rambhi")->position().x, w->node("/Mud")->position().x, 1e-3f);
     ASSERT_TRUE(w->node("/Broom")->getComponent<BoxCollider2D>()->enabled());
-    // The broom rubbed over a splat wipes it away.
+    // Standing where the farm has it, the broom touches no mud: it sweeps nothing by itself.
     auto* splat = w->node("/MudSplat0")->getComponent<SpriteRenderer>();
+    w->seconds(2.0f);
+    EXPECT_FALSE(w->node("/Broom/Dust")->getComponent<ParticleSystem>()->isPlaying());
+    EXPECT_FLOAT_EQ(splat->color.a, 1.0f);
+    // The broom rubbed over a splat wipes it away.
     const Vec3 from = w->node("/Broom")->position();
     const Vec3 to = w->node("/MudSplat0")->position();
     w->touchDownAt(from);
@@ -178,6 +186,32 @@ TEST_F(FarmScene, PigBathesInTheMudThenTheBroomSweepsTheMudAway) {
     w->touchUp();
     w->seconds(0.3f);
     EXPECT_LT(splat->color.a, 0.1f);
+}
+
+// Everything a child presses or carries on the farm, and what the farm hands out (eggs,
+// vegetables, seed bags), is at least 60 px across at 1200x800.
+TEST_F(FarmScene, EveryTouchTargetIsBigEnoughForAFinger) {
+    std::vector<Node*> targets;
+    for (Node* r : w->engine().roots())
+        r->walk([&](Node* n) {
+            if (n->getComponent<Interactable>() || n->getComponent<Collider1>() || n->getComponent<PlayingBall>() ||
+                n->getComponent<TestBallDrag>() || n->getComponent<SprayParticle>())
+                targets.push_back(n);
+        }, true);
+    for (const char* t : {"farm_veg_carrot", "farm_veg_pumpkin", "farm_seed_bag"}) {
+        Node* copy = w->engine().instantiate(w->engine().templateNode(t));
+        copy->walk([&](Node* n) { if (n->getComponent<Interactable>()) targets.push_back(n); }, true);
+    }
+    ASSERT_GT(targets.size(), 20u);
+    for (Node* n : targets) {
+        auto* c = n->getComponent<Collider2D>();
+        if (!c) continue;
+        const Vec3 s = glm::abs(n->lossyScale());
+        Vec2 size(0.0f);
+        if (auto* box = dynamic_cast<BoxCollider2D*>(c)) size = box->size * Vec2(s.x, s.y);
+        if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) size = Vec2(circle->radius * 2.0f * s.x);
+        EXPECT_GE(std::min(size.x, size.y) * 80.0f, 60.0f - 0.5f) << n->path();
+    }
 }
 
 TEST_F(FarmScene, WateringCanFillsThePondAndWakesTheDuckling) {

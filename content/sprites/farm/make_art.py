@@ -189,6 +189,9 @@ import json
 bottom = {"tree_apple.svg", "tree_cherry.svg", "plant_corn.svg", "plant_wheat.svg", "sprout.svg", "cart.svg", "haybale.svg",
           "sheep_body.svg", "flower.svg", "balloon_red.svg", "balloon_blue.svg", "balloon_yellow.svg", "tractor.svg", "seed_shed.svg"}
 top = {"heat_light.svg"}
+# The pond's water is anchored left of its middle: the watering can, pulled 2.5 units right of
+# that anchor, then pours into the pond instead of onto the grass beside it.
+pivot_x = {"pond_water.svg": -0.15}
 names = sorted(f for f in os.listdir(D) if f.endswith(".svg"))
-lines = ",\n".join(f'  "{n}": {{"pixelsPerUnit": 100, "pivot": [0.5, {0.0 if n in bottom else 1.0 if n in top else 0.5}]}}' for n in names)
+lines = ",\n".join(f'  "{n}": {{"pixelsPerUnit": 100, "pivot": [{pivot_x.get(n, 0.5)}, {0.0 if n in bottom else 1.0 if n in top else 0.5}]}}' for n in names)
 open(os.path.join(D, "sprites.json"), "w").write("{\n" + lines + "\n}\n")

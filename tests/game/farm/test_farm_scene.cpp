@@ -216,8 +216,17 @@ TEST_F(FarmScene, EveryTouchTargetIsBigEnoughForAFinger) {
 
 TEST_F(FarmScene, WateringCanFillsThePondAndWakesTheDuckling) {
     panTo(-30.0f);
-    drag("/WaterSupply", w->node("/WaterLayer")->position() + Vec3(0, 0.4f, 0));
-    w->seconds(5.0f);
+    drag("/WaterSupply", w->node("/Pond")->position() + Vec3(0, 0.4f, 0));
+    w->seconds(1.5f);
+    // It pours into the pond, not onto the grass beside it.
+    Node* stream = w->node("/WaterSupply")->child(0)->child(0);
+    ASSERT_TRUE(stream->getComponent<ParticleSystem>()->isPlaying());
+    for (const char* water : {"/Pond", "/WaterLayer"}) {
+        const Bounds pond = w->node(water)->getComponent<SpriteRenderer>()->bounds();
+        EXPECT_GT(stream->position().x, pond.min().x + 0.4f) << water;
+        EXPECT_LT(stream->position().x, pond.max().x - 0.4f) << water;
+    }
+    w->seconds(3.5f);
     EXPECT_TRUE(w->node("/WaterLayer")->getComponent<Collider1>()->isAllow);
     EXPECT_TRUE(w->node("/Duckling")->getComponent<BoxCollider2D>()->enabled());
     tapAt(w->node("/Duckling")->position());

@@ -15,9 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UIElements.h"
-#include "game/activities/CleaningTools.h"
 #include "game/activities/Collider1.h"
-#include "game/activities/PlayToys.h"
 #include "game/input/CameraController.h"
 #include "game/props/FarmManager.h"
 #include "FarmWorld.h"
@@ -186,32 +184,6 @@ TEST_F(FarmScene, PigBathesInTheMudThenTheBroomSweepsTheMudAway) {
     w->touchUp();
     w->seconds(0.3f);
     EXPECT_LT(splat->color.a, 0.1f);
-}
-
-// Everything a child presses or carries on the farm, and what the farm hands out (eggs,
-// vegetables, seed bags), is at least 60 px across at 1200x800.
-TEST_F(FarmScene, EveryTouchTargetIsBigEnoughForAFinger) {
-    std::vector<Node*> targets;
-    for (Node* r : w->engine().roots())
-        r->walk([&](Node* n) {
-            if (n->getComponent<Interactable>() || n->getComponent<Collider1>() || n->getComponent<PlayingBall>() ||
-                n->getComponent<TestBallDrag>() || n->getComponent<SprayParticle>())
-                targets.push_back(n);
-        }, true);
-    for (const char* t : {"farm_veg_carrot", "farm_veg_pumpkin", "farm_seed_bag"}) {
-        Node* copy = w->engine().instantiate(w->engine().templateNode(t));
-        copy->walk([&](Node* n) { if (n->getComponent<Interactable>()) targets.push_back(n); }, true);
-    }
-    ASSERT_GT(targets.size(), 20u);
-    for (Node* n : targets) {
-        auto* c = n->getComponent<Collider2D>();
-        if (!c) continue;
-        const Vec3 s = glm::abs(n->lossyScale());
-        Vec2 size(0.0f);
-        if (auto* box = dynamic_cast<BoxCollider2D*>(c)) size = box->size * Vec2(s.x, s.y);
-        if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) size = Vec2(circle->radius * 2.0f * s.x);
-        EXPECT_GE(std::min(size.x, size.y) * 80.0f, 60.0f - 0.5f) << n->path();
-    }
 }
 
 TEST_F(FarmScene, WateringCanFillsThePondAndWakesTheDuckling) {

@@ -48,6 +48,7 @@ constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kFirstArrayId = 3;  // arrays 3..14 in member order
 constexpr std::int32_t kFirstFreeId = kFirstArrayId + 12;
+constexpr std::int32_t kOutfitsId = kFirstFreeId;  // only when the record has arrayOfOutfits
 
 bool fitsInt32(std::size_t n) { return n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()); }
 
@@ -84,7 +85,8 @@ bool sameBits(const MyLevelData& a, const MyLevelData& b) {
            a.arrayOfSwitcherObjectsUsed == b.arrayOfSwitcherObjectsUsed &&
            a.arrayOfStateChangerObjectsUsed == b.arrayOfStateChangerObjectsUsed &&
            a.arrayOfStructure == b.arrayOfStructure &&
-           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX);
+           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX) &&
+           a.arrayOfOutfits == b.arrayOfOutfits;
 }
 
 Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view libraryName) {
@@ -101,6 +103,11 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         estimate += sizes[i] * 5;
     }
     estimate += d.arrayOfStructure.size() * 9;
+    if (d.arrayOfOutfits) {
+        if (!fitsInt32(d.arrayOfOutfits->size()))
+            return Error{Error::kNoOffset, "MyLevelData: arrayOfOutfits has more than 2^31 - 1 entries"};
+        estimate += d.arrayOfOutfits->size() * 4 + 64;
+    }
     if (!nrbf::isValidUtf8(libraryName) || !fitsInt32(libraryName.size()))
         return Error{Error::kNoOffset, "the library name is not valid UTF-8"};
     for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i) {
@@ -117,7 +124,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
     const MemberType floats = MemberType::primitiveArrayOf(PrimitiveType::Single);
     const MemberType ints = MemberType::primitiveArrayOf(PrimitiveType::Int32);
     const MemberType bools = MemberType::primitiveArrayOf(PrimitiveType::Boolean);
-    const nrbf::MemberDef members[13] = {
+    const nrbf::MemberDef members[14] = {
         {kMyLevelDataMembers[0], floats},
         {kMyLevelDataMembers[1], floats},
         {kMyLevelDataMembers[2], floats},
@@ -131,10 +138,13 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         {kMyLevelDataMembers[10], ints},
         {kMyLevelDataMembers[11], MemberType::classOf(std::string(kEntryArrayClass), kLibraryId)},
         {kMyLevelDataMembers[12], MemberType::primitiveOf(PrimitiveType::Single)},
+        {kMyLevelDataOutfitsMember, ints},
     };
-    w.classWithMembersAndTypes(kRootId, kRootClass, members, kLibraryId);
+    const bool outfits = d.arrayOfOutfits.has_value();
+    w.classWithMembersAndTypes(kRootId, kRootClass, std::span(members, outfits ? 14 : 13), kLibraryId);
     for (std::int32_t i = 0; i < 12; ++i) w.memberReference(kFirstArrayId + i);
     w.f32(d.CameraX);
+    if (outfits) w.memberReference(kOutfitsId);
 
     auto floatArray = [&](std::int32_t id, const std::vector<float>& v) {
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Single);
@@ -144,7 +154,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Int32);
         w.i32s(v);
     };
-    std::int32_t nextId = kFirstFreeId;
+    std::int32_t nextId = outfits ? kOutfitsId + 1 : kFirstFreeId;
 
     floatArray(3, d.arrayOfPositionsX);
     floatArray(4, d.arrayOfPositionsY);
@@ -194,6 +204,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         w.i32(e.childIndex);
         w.i32(e.parentIndex);
     }
+    if (outfits) intArray(kOutfitsId, *d.arrayOfOutfits);
     w.messageEnd();
     return w.take();
 }
@@ -275,7 +286,12 @@ public:
 
         std::array<std::size_t, 13> at{};
         at.fill(kMissing);
+        std::size_t outfitsAt = kMissing;
         for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
+            if (meta.memberNames[i] == kMyLevelDataOutfitsMember) {
+                outfitsAt = i;
+                continue;
+            }
             std::size_t k = memberIndex(meta.memberNames[i]);
             if (k == kMissing)
                 reject(root.offset, "MyLevelData has an unexpected member " + quote(meta.memberNames[i]));
@@ -317,6 +333,11 @@ public:
                     break;
                 }
             }
+        }
+        if (outfitsAt != kMissing) {
+            if (meta.hasMemberTypes)
+                checkDeclared(root, meta.memberTypes[outfitsAt], Kind::Ints, kMyLevelDataOutfitsMember);
+            ints(root.slots[outfitsAt], kMyLevelDataOutfitsMember, d.arrayOfOutfits.emplace());
         }
         state_[rootIndex] = kDone;
 

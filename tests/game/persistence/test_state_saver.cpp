@@ -7,6 +7,9 @@
 #include <fstream>
 #include <functional>
 
+#include "game/characters/CharacterManager.h"
+#include "game/characters/ClothAttacherObjects.h"
+#include "game/characters/PairAttacher.h"
 #include "game/input/CameraController.h"
 #include "game/interaction/Interactable.h"
 #include "game/persistence/SaveFile.h"
@@ -154,6 +157,7 @@ void expectSameArrangement(const MyLevelData& want, const MyLevelData& got) {
     EXPECT_EQ(want.arrayOfSwitcherObjectsUsed, got.arrayOfSwitcherObjectsUsed);
     EXPECT_EQ(want.arrayOfStateChangerObjectsUsed, got.arrayOfStateChangerObjectsUsed);
     EXPECT_NEAR(want.CameraX, got.CameraX, 2e-3f);
+    EXPECT_EQ(want.arrayOfOutfits, got.arrayOfOutfits);
 }
 
 class SaveAndReturn : public ::testing::TestWithParam<PlayScene> {};
@@ -190,6 +194,43 @@ TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReope
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, SaveAndReturn, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where everything the saver tracks stands, as the child sees it: under which node, and where.
+std::vector<std::pair<std::string, Vec3>> placesOfTracked() {
+    std::vector<std::pair<std::string, Vec3>> out;
+    for (auto& o : saver().arrayOfObjectStateToSave)
+        if (o) out.push_back({o->node()->path(), o->node()->position()});
+    return out;
+}
+
+class UntouchedReturn : public ::testing::TestWithParam<PlayScene> {};
+
+TEST_P(UntouchedReturn, EveryChildAndToyIsBackInItsPlace) {
+    // Left at once and opened again: every child in the bar, every toy on its shelf spot, each
+    // under the node it stood on and where it stood (the record holds local positions only, so
+    // a place missing from the hierarchy list would send its toy to the middle of the scene).
+    const PlayScene& p = GetParam();
+    ShellWorld s(std::string("untouched_") + p.name);
+    s.open(p.index);
+    s.w->seconds(2.5f);
+    const auto before = placesOfTracked();
+    s.press("/Canvas/ToScenes");
+    s.throughLoading();
+    s.press("/Canvas/Card" + std::to_string(p.index));
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), p.name);
+    s.w->seconds(2.5f);
+    const auto after = placesOfTracked();
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].first, after[i].first);
+        EXPECT_NEAR(before[i].second.x, after[i].second.x, 2e-3f) << before[i].first;
+        EXPECT_NEAR(before[i].second.y, after[i].second.y, 2e-3f) << before[i].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayScenes, UntouchedReturn, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------------------------------------
@@ -366,6 +407,215 @@ TEST(StateSaver, AGoodLeftFallingThroughTheTrapdoorIsBackOnItsShelfWhenTheChildR
     carry(s, "/ShelfBottom/Spot1/Cheese", "/Scale/Spot0", 0.5f);
     EXPECT_NE(s.w->node("/Scale/Spot0/Cheese"), nullptr) << "and the child can carry it again";
 }
+
+// ------------------------------------------------------------------------------------------------
+// Outfits: what the children wear and what the clothes show
+
+// What a child wears, as numbers and as the variants that show.
+struct Worn {
+    int dress = -1, shoes = -1, gloves = -1;
+    std::vector<bool> showing;  // dress, shoe and glove nodes in list order: active or not
+    friend bool operator==(const Worn&, const Worn&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Worn& w) {
+    o << "dress " << w.dress << ", shoes " << w.shoes << ", gloves " << w.gloves << ", showing ";
+    for (bool b : w.showing) o << (b ? '1' : '0');
+    return o;
+}
+
+Worn wornBy(Node* kid) {
+    Worn w;
+    auto* c = kid ? kid->getComponent<CharacterManager>() : nullptr;
+    if (!c) return w;
+    w.dress = c->currentDressNumber;
+    w.shoes = c->currentShoeNumber;
+    w.gloves = c->currentGloveNumber;
+    for (auto* list : {&c->arrayOfDress, &c->arrayOfShoes1, &c->arrayOfShoes2, &c->arrayOfGlove1, &c->arrayOfGlove2})
+        for (auto& n : *list) w.showing.push_back(n && n->activeSelf());
+    return w;
+}
+
+// The variant a piece of clothing holds and the pictures it shows.
+struct Shown {
+    int holding = -1;
+    std::vector<std::string> pictures;
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Shown& s) {
+    o << "holding " << s.holding << ":";
+    for (const auto& p : s.pictures) o << " " << p;
+    return o;
+}
+
+Shown shownBy(Node* item) {
+    Shown s;
+    if (!item) return s;
+    if (auto* dress = item->getComponent<ClothAttacherObjects>()) s.holding = dress->currentIndexHolding;
+    if (auto* pair = item->getComponent<PairAttacher>()) s.holding = pair->currentIndexHolding;
+    for (auto* r : item->getComponentsInChildren<SpriteRenderer>(true)) s.pictures.push_back(r->sprite ? r->sprite->path : "");
+    return s;
+}
+
+// A node by name anywhere in the scene, inactive ones (a child in the closed bar) included.
+Node* named(ShellWorld& s, const std::string& name) {
+    Node* found = nullptr;
+    for (Node* r : s.e().roots())
+        r->walk([&](Node* n) { if (!found && n->name == name) found = n; });
+    return found;
+}
+
+const char* const kClothes[] = {"DressMint", "GlovesSun", "ShoesSky"};
+
+struct DressUpLook {
+    Worn sam;
+    std::vector<Shown> clothes;
+    friend bool operator==(const DressUpLook&, const DressUpLook&) = default;
+};
+
+DressUpLook dressUpLook(ShellWorld& s) {
+    DressUpLook l;
+    l.sam = wornBy(named(s, "Sam"));
+    for (const char* name : kClothes) l.clothes.push_back(shownBy(named(s, name)));
+    return l;
+}
+
+void expectLook(const DressUpLook& want, const DressUpLook& got, const char* when) {
+    EXPECT_EQ(want.sam, got.sam) << when;
+    for (std::size_t i = 0; i < want.clothes.size(); ++i) EXPECT_EQ(want.clothes[i], got.clothes[i]) << kClothes[i] << " " << when;
+}
+
+// As a child plays the dress-up room: Sam out of the bar and onto the bench, the view pulled to
+// the shelves, and a dress, gloves and shoes dropped on her (her own fall to the floor).
+void dressSam(ShellWorld& s) {
+    s.press("/Canvas/BarButton");
+    s.w->seconds(1.2f);
+    s.w->drag({-3.3f, -6.3f, 0}, {0.5f, -2.8f, 0}, 36);
+    s.w->seconds(1.0f);
+    s.w->drag({0.5f, -2.8f, 0}, {-0.9f, -0.6f, 0}, 36);
+    s.w->seconds(1.0f);
+    ASSERT_NE(s.e().nodeAtPath("/Bench/Seat1/Sam"), nullptr) << "Sam sits on the bench";
+    s.w->drag({2, 2, 0}, {6, 2, 0}, 24);
+    s.w->seconds(0.3f);
+    s.w->drag(s.w->node("/ShelfDresses/Spot0/DressMint")->position(), {-1, -0.4f, 0}, 36);
+    s.w->seconds(1.0f);
+    s.w->drag(s.w->node("/ShelfDresses/Spot3/GlovesSun")->position(), {-1, -0.4f, 0}, 36);
+    s.w->seconds(1.0f);
+    s.w->drag(s.w->node("/ShoesSky")->position(), {-1, -0.7f, 0}, 36);
+    s.w->seconds(1.0f);
+}
+
+TEST(Outfits, ADressedChildAndTheClothesSheTookOffAreAsTheChildLeftThem) {
+    ShellWorld s("outfits");
+    s.open(4);
+    s.w->seconds(1.5f);
+    const DressUpLook authored = dressUpLook(s);
+    dressSam(s);
+    const DressUpLook dressed = dressUpLook(s);
+    ASSERT_EQ(dressed.sam.dress, 1);
+    ASSERT_EQ(dressed.sam.gloves, 2);
+    ASSERT_EQ(dressed.sam.shoes, 1);
+    ASSERT_EQ(dressed.clothes[0], (Shown{3, {"dressup/dress_3_folded.svg"}})) << "her own dress, folded";
+    ASSERT_NE(dressed.clothes[1], authored.clothes[1]);
+    ASSERT_NE(dressed.clothes[2], authored.clothes[2]);
+
+    s.press("/Canvas/ToScenes");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "1.SelectionScene");
+    s.press("/Canvas/Card4");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "DressUp");
+    s.w->seconds(2.5f);
+    expectLook(dressed, dressUpLook(s), "after coming back");
+    EXPECT_NE(s.e().nodeAtPath("/Bench/Seat1/Sam"), nullptr);
+
+    s.restart();
+    s.open(4);
+    s.w->seconds(2.5f);
+    expectLook(dressed, dressUpLook(s), "after closing and reopening the game");
+
+    // And the swap goes on from there: her gloves back onto the pair, the pair's back onto her.
+    Node* gloves = s.w->node("/GlovesSun");
+    s.w->drag(gloves->position(), {-1, -0.4f, 0}, 36);
+    s.w->seconds(1.0f);
+    EXPECT_EQ(wornBy(named(s, "Sam")).gloves, dressed.clothes[1].holding);
+    EXPECT_EQ(shownBy(gloves), authored.clothes[1]) << "the pair shows the gloves it came with again";
+}
+
+TEST(Outfits, AFileWithoutOutfitsRestoresEverythingElseAndTheAuthoredLooks) {
+    // What the game wrote before outfits were kept: the same record with no arrayOfOutfits.
+    ShellWorld s("outfits_old_file");
+    s.open(4);
+    s.w->seconds(1.5f);
+    const DressUpLook authored = dressUpLook(s);
+    dressSam(s);
+    s.press("/Canvas/ToScenes");
+    auto saved = persistence::readLevelFile(s.saveFile("DressUp"));
+    ASSERT_TRUE(saved) << saved.error().message;
+    ASSERT_TRUE(saved.value().arrayOfOutfits);
+    MyLevelData old = saved.value();
+    old.arrayOfOutfits.reset();
+    writeRecord(s.saveFile("DressUp"), old);
+
+    s.restart();
+    s.open(4);
+    s.w->seconds(2.5f);
+    MyLevelData now = saver().capture();
+    EXPECT_NE(s.e().nodeAtPath("/Bench/Seat1/Sam"), nullptr) << "where she was left";
+    expectLook(authored, dressUpLook(s), "from a file without outfits");
+    EXPECT_FALSE(s.e().log().contains("does not fit"));
+    now.arrayOfOutfits.reset();
+    expectSameArrangement(old, now);
+}
+
+struct BadOutfits {
+    const char* name;
+    std::function<void(std::vector<std::int32_t>&)> spoil;
+    const char* logged;
+};
+std::ostream& operator<<(std::ostream& o, const BadOutfits& b) { return o << b.name; }
+
+// Positions in the dress-up room's list of tracked objects.
+constexpr std::size_t kSam = 3, kDressMint = 8, kGlovesSun = 10, kBunny = 17;
+
+const BadOutfits kBadOutfits[] = {
+    {"OneNumberShort", [](std::vector<std::int32_t>& o) { o.pop_back(); }, "arrayOfOutfits has"},
+    {"OneObjectTooMany", [](std::vector<std::int32_t>& o) { o.insert(o.end(), {-1, -1, -1}); }, "arrayOfOutfits has"},
+    {"DressPastTheChildsDresses", [](std::vector<std::int32_t>& o) { o[3 * kSam] = 99; }, "dress 99 is not one of"},
+    {"ShoesBelowMinusOne", [](std::vector<std::int32_t>& o) { o[3 * kSam + 1] = -2; }, "shoes -2 is not one of"},
+    {"PairPastItsPictures", [](std::vector<std::int32_t>& o) { o[3 * kGlovesSun] = 4; }, "pair 4 is not one of"},
+    {"DressPictureNeitherFoldedNorUnfolded", [](std::vector<std::int32_t>& o) { o[3 * kDressMint + 1] = 2; },
+     "neither folded"},
+    {"AnOutfitOnTheBunny", [](std::vector<std::int32_t>& o) { o[3 * kBunny] = 0; }, "wears and shows nothing"},
+};
+
+class DamagedOutfits : public ::testing::TestWithParam<BadOutfits> {};
+
+TEST_P(DamagedOutfits, AreRefusedWholeAndTheRoomStaysAsItWasMade) {
+    ShellWorld s(std::string("bad_outfits_") + GetParam().name);
+    s.open(4);
+    s.w->seconds(2.5f);
+    ASSERT_EQ(saver().arrayOfObjectStateToSave[kBunny]->node()->name, "Bunny");
+    const MyLevelData authored = saver().capture();
+    const DressUpLook look = dressUpLook(s);
+    ASSERT_TRUE(authored.arrayOfOutfits);
+    MyLevelData spoiled = authored;
+    for (auto& x : spoiled.arrayOfPositionsX) x += 1.0f;  // whatever of it were applied would show
+    auto& o = *spoiled.arrayOfOutfits;
+    o[3 * kSam] = (o[3 * kSam] + 1) % 4;  // and so would a dress
+    GetParam().spoil(o);
+    writeRecord(s.saveFile("DressUp"), spoiled);
+
+    s.restart();
+    s.open(4);
+    s.w->seconds(2.5f);
+    expectSameArrangement(authored, saver().capture());
+    expectLook(look, dressUpLook(s), GetParam().name);
+    EXPECT_TRUE(s.e().log().contains("does not fit")) << "no log line saying the file is refused";
+    EXPECT_TRUE(s.e().log().contains(GetParam().logged)) << "no log line saying what is wrong";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedOutfits, ::testing::ValuesIn(kBadOutfits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace playset::test

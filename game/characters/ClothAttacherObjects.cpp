@@ -13,7 +13,13 @@ void ClothAttacherObjects::start() {
     mySpriteRenderer = node()->getComponent<SpriteRenderer>();
 }
 
+SpriteRenderer* ClothAttacherObjects::picture() const {
+    // An item hidden since the scene opened (in a closed chest) has not started yet.
+    return mySpriteRenderer ? mySpriteRenderer.get() : node()->getComponent<SpriteRenderer>();
+}
+
 void ClothAttacherObjects::show(const std::vector<SpriteRef>& pictures) {
+    if (!mySpriteRenderer) mySpriteRenderer = picture();
     if (!mySpriteRenderer || currentIndexHolding < 0 ||
         static_cast<std::size_t>(currentIndexHolding) >= pictures.size())
         return;
@@ -24,8 +30,9 @@ void ClothAttacherObjects::show(const std::vector<SpriteRef>& pictures) {
 }
 
 bool ClothAttacherObjects::shows(const std::vector<SpriteRef>& pictures) const {
-    return mySpriteRenderer && currentIndexHolding >= 0 && static_cast<std::size_t>(currentIndexHolding) < pictures.size() &&
-           mySpriteRenderer->sprite == pictures[static_cast<std::size_t>(currentIndexHolding)];
+    const SpriteRenderer* r = picture();
+    return r && currentIndexHolding >= 0 && static_cast<std::size_t>(currentIndexHolding) < pictures.size() &&
+           r->sprite == pictures[static_cast<std::size_t>(currentIndexHolding)];
 }
 
 std::size_t ClothAttacherObjects::variants() const {

@@ -31,6 +31,7 @@ private:
     void ResetMe();
     void show(const std::vector<SpriteRef>& pictures);
     bool shows(const std::vector<SpriteRef>& pictures) const;
+    SpriteRenderer* picture() const;
     std::size_t variants() const;
     Ref<SpriteRenderer> mySpriteRenderer;
 };

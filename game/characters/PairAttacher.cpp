@@ -15,6 +15,11 @@ void PairAttacher::start() {
 }
 
 void PairAttacher::showHeldPair() {
+    // A pair hidden since the scene opened has not started yet.
+    if (!mySpriteRenderer1)
+        if (Node* a = node()->child(0)) mySpriteRenderer1 = a->getComponent<SpriteRenderer>();
+    if (!mySpriteRenderer2)
+        if (Node* b = node()->child(1)) mySpriteRenderer2 = b->getComponent<SpriteRenderer>();
     const auto i = static_cast<std::size_t>(currentIndexHolding);
     if (currentIndexHolding < 0) return;
     if (mySpriteRenderer1 && i < pictures1().size()) mySpriteRenderer1->sprite = pictures1()[i];

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "game/activities/StationProducts.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/PairAttacher.h"
@@ -616,6 +617,144 @@ TEST_P(DamagedOutfits, AreRefusedWholeAndTheRoomStaysAsItWasMade) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedOutfits, ::testing::ValuesIn(kBadOutfits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Outfits, ADressHungUpUnfoldedComesBackUnfolded) {
+    // As the game writes it after a child hung the house's dress on the towel rail, which
+    // shows it unfolded.
+    ShellWorld s("outfits_unfolded");
+    s.open(5);
+    s.w->seconds(2.5f);
+    auto& sv = saver();
+    MyLevelData d = sv.capture();
+    ASSERT_TRUE(d.arrayOfOutfits) << "the house's dress keeps what it shows";
+    std::size_t dress = 0;
+    while (dress < sv.arrayOfObjectStateToSave.size() && sv.arrayOfObjectStateToSave[dress]->node()->name != "Dress") ++dress;
+    ASSERT_LT(dress, sv.arrayOfObjectStateToSave.size());
+    auto indexOf = [&](const std::string& path) {
+        for (std::size_t k = 0; k < sv.arrayOfAllObjects.size(); ++k)
+            if (sv.arrayOfAllObjects[k]->path() == path) return static_cast<int>(k);
+        return -1;
+    };
+    const int node = indexOf(sv.arrayOfObjectStateToSave[dress]->node()->path()), hook = indexOf("/TowelRail/Hook0");
+    ASSERT_GE(node, 0);
+    ASSERT_GE(hook, 0);
+    d.arrayOfStructure[static_cast<std::size_t>(node)].parentIndex = hook;
+    d.arrayOfPositionsX[dress] = d.arrayOfPositionsY[dress] = 0.0f;
+    (*d.arrayOfOutfits)[3 * dress + 1] = 1;
+    writeRecord(s.saveFile("House"), d);
+
+    s.restart();
+    s.open(5);
+    s.w->seconds(2.5f);
+    Node* hung = s.e().nodeAtPath("/TowelRail/Hook0/Dress");
+    ASSERT_NE(hung, nullptr);
+    EXPECT_EQ(shownBy(hung), (Shown{2, {"dressup/dress_2.svg"}}));
+    EXPECT_EQ(saver().capture().arrayOfOutfits, d.arrayOfOutfits);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Leaving: from the press on the selection button the scene takes no more touches
+
+TEST(Leaving, WhatTheChildDoesAfterTheSelectionPressChangesNothing) {
+    ShellWorld s("leaving");
+    s.open(5);
+    s.w->seconds(1.5f);
+    SwitcherObject* lamp = nullptr;
+    for (auto& sw : saver().arrayOfSwitcherObjects)
+        if (sw && onScreen(s, sw->node())) lamp = sw.get();
+    ASSERT_NE(lamp, nullptr);
+    Interactable* toy = nullptr;
+    for (auto& o : saver().arrayOfObjectStateToSave)
+        if (o && o->node()->activeInHierarchy() && o->isAllowToDrag && onScreen(s, o->node()) && !toy) toy = o.get();
+    ASSERT_NE(toy, nullptr);
+
+    // Before the press a toy carries and a switcher switches, as ever.
+    const Vec3 from = toy->node()->position();
+    s.w->drag(from, from + Vec3(1.6f, 0.4f, 0), 12);
+    s.w->seconds(1.2f);
+    const Vec3 left = toy->node()->position();
+    ASSERT_GT(glm::distance(from, left), 0.5f);
+    const bool lampWas = lamp->touchCount;
+    s.tapAt(lamp->node()->position());
+    s.w->seconds(0.3f);
+    ASSERT_NE(lamp->touchCount, lampWas);
+
+    s.press("/Canvas/ToScenes");
+    const MyLevelData saved = persistence::readLevelFile(s.saveFile("House")).value();
+    const float cameraX = s.e().mainCamera()->node()->position().x;
+    // In the 1.5 s before the loading screen: the toy, the lamp and the view are tried again.
+    s.w->drag(left, left + Vec3(1.6f, 0.4f, 0), 12);
+    s.w->seconds(0.1f);
+    s.tapAt(lamp->node()->position());
+    s.w->touchDown({1000, 765});
+    s.w->frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        s.w->touchMove({1000.0f - 40.0f * static_cast<float>(i), 765});
+        s.w->frames(1);
+    }
+    s.w->touchUp();
+    s.w->frames(2);
+    ASSERT_EQ(s.e().activeSceneIndex(), 5) << "still in the house";
+    EXPECT_NEAR(glm::distance(toy->node()->position(), left), 0.0f, 1e-4f);
+    EXPECT_NE(lamp->touchCount, lampWas);
+    EXPECT_EQ(s.e().mainCamera()->node()->position().x, cameraX);
+    expectSameArrangement(saved, saver().capture());
+
+    s.w->seconds(1.5f);
+    s.w->seconds(4.4f);
+    ASSERT_EQ(s.scene(), "1.SelectionScene");
+    s.press("/Canvas/Card5");  // the next scene takes touches again
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "House");
+    s.w->seconds(2.5f);
+    expectSameArrangement(saved, saver().capture());
+}
+
+// ------------------------------------------------------------------------------------------------
+// What the stations make is not kept: the lists are the scene's own
+
+int juiceGlasses(ShellWorld& s) {
+    int n = 0;
+    for (Node* r : s.e().roots())
+        r->walk([&](Node* node) {
+            n += node->name == "JuiceOrange" || node->name == "JuiceRed" || node->name == "JuiceYellow" ||
+                 node->name == "JuicePurple";
+        });
+    return n;
+}
+
+TEST(StationMade, GlassesUpToTheLimitAreGoneOnReturnAndTheJuicerMakesMore) {
+    ShellWorld s("station_made");
+    s.open(2);
+    s.w->seconds(1.5f);
+    Node* juicer = s.w->node("/JuicerBtn");
+    const int most = juicer->getComponent<StationProducts>()->maxProducts;
+    const Vec3 served(2.14f, -2.07f, 0);  // where the juicer puts its glass on the table
+    for (int i = 0; i <= most; ++i) {      // one more than it keeps
+        s.tapAt(juicer->position());
+        s.w->seconds(3.1f);
+        s.w->drag(served, {-2.0f + 0.8f * static_cast<float>(i), -4.2f, 0}, 12);
+        s.w->seconds(0.6f);
+    }
+    ASSERT_EQ(juiceGlasses(s), most);
+
+    s.press("/Canvas/ToScenes");
+    const MyLevelData saved = persistence::readLevelFile(s.saveFile("Factory")).value();
+    s.throughLoading();
+    s.press("/Canvas/Card2");
+    s.throughLoading();
+    ASSERT_EQ(s.scene(), "Factory");
+    s.w->seconds(2.5f);
+    expectSameArrangement(saved, saver().capture());
+    EXPECT_EQ(juiceGlasses(s), 0);
+    EXPECT_FALSE(s.e().log().contains("does not fit"));
+    auto* keeper = s.w->node("/JuicerBtn")->getComponent<StationProducts>();
+    EXPECT_EQ(keeper->ProductCount(), 0);
+    s.tapAt(s.w->node("/JuicerBtn")->position());
+    s.w->seconds(3.1f);
+    EXPECT_EQ(juiceGlasses(s), 1) << "the juicer makes a glass again";
+    EXPECT_EQ(keeper->ProductCount(), 1);
+}
 
 }  // namespace
 }  // namespace playset::test

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "game/activities/StationProducts.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/PairAttacher.h"
 #include "game/input/CameraController.h"
 #include "game/interaction/Interactable.h"
+#include "game/interaction/PlacingObjectData.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/StateSaverAndLoader.h"
 #include "game/props/StateChangerObject.h"
@@ -233,6 +236,40 @@ TEST_P(UntouchedReturn, EveryChildAndToyIsBackInItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, UntouchedReturn, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UntouchedReturn, TheHierarchyListHoldsEveryPlaceAndEveryParent) {
+    // What the list lacks a restore cannot put back: a toy on a point outside it comes back at
+    // the root, and so does a listed node whose parent is outside it.
+    const PlayScene& p = GetParam();
+    ShellWorld s(std::string("places_") + p.name);
+    s.open(p.index);
+    s.w->seconds(0.5f);
+    auto& sv = saver();
+    std::set<const Node*> listed;
+    for (auto& n : sv.arrayOfAllObjects) listed.insert(n.get());
+    auto expectListed = [&](const Node* n, const std::string& why) {
+        if (n) {
+            EXPECT_TRUE(listed.count(n)) << n->path() << " (" << why << ") is not in the hierarchy list";
+        }
+    };
+    for (auto& n : sv.arrayOfAllObjects) {
+        ASSERT_TRUE(n);
+        expectListed(n->parent(), "the parent of " + n->path());
+    }
+    bool characters = false;
+    for (auto& o : sv.arrayOfObjectStateToSave) {
+        ASSERT_TRUE(o);
+        characters = characters || o->node()->getComponent<CharacterManager>();
+        for (auto& c : o->arrayOfAreasToCollideWith) {
+            auto* area = c ? c->node()->getComponent<PlacingObjectData>() : nullptr;
+            if (!area) continue;
+            if (area->arrayOfPoints.empty()) expectListed(area->node(), "an area " + o->node()->name + " may rest in");
+            for (auto& point : area->arrayOfPoints) expectListed(point.get(), "a point " + o->node()->name + " may take");
+        }
+    }
+    if (characters && CharacterBarController::instance)
+        for (auto& point : CharacterBarController::instance->arrayOfStandingPoints) expectListed(point.get(), "a bar point");
+}
 
 // ------------------------------------------------------------------------------------------------
 

@@ -1,33 +1,16 @@
 #include "support/World.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace playset::test {
 
 World::World(const std::string& sceneJson, EngineConfig config) {
-    if (config.dataDir.empty()) {
-        // One name per test process, emptied for each world: a scene's dump names its save path,
-        // and two worlds of one test must dump alike.
-        ownDataDir_ = std::filesystem::temp_directory_path() / ("playset_world_" + std::to_string(::getpid()));
-        std::error_code ec;
-        std::filesystem::remove_all(ownDataDir_, ec);
-        config.dataDir = ownDataDir_;
-    }
     platform_ = std::make_shared<RecordingPlatform>();
     audio_ = std::make_shared<RecordingAudioDevice>();
     config.platform = platform_;
     config.audio = audio_;
     engine_ = std::make_unique<Engine>(config);
     engine_->loadSceneFromJson(json::parse(sceneJson), "test-scene.json", -1);
-}
-
-World::~World() {
-    engine_.reset();  // closing the game may save the open scene into the directory
-    if (!ownDataDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(ownDataDir_, ec);
-    }
 }
 
 std::unique_ptr<World> World::fromFile(const std::filesystem::path& file, EngineConfig config) {

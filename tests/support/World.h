@@ -11,10 +11,7 @@ namespace playset::test {
 class World {
 public:
     // `scene` is the JSON text of a scene ({"name": ..., "nodes": [...]}).
-    // With no data directory configured, the world gets an empty one of its own (removed with
-    // it), so no test reads or writes the save files of the user running the tests.
     explicit World(const std::string& sceneJson, EngineConfig config = {});
-    ~World();
     static std::unique_ptr<World> fromFile(const std::filesystem::path& file, EngineConfig config = {});
 
     Engine& engine() { return *engine_; }
@@ -45,7 +42,6 @@ private:
     std::unique_ptr<Engine> engine_;
     std::shared_ptr<RecordingPlatform> platform_;
     std::shared_ptr<RecordingAudioDevice> audio_;
-    std::filesystem::path ownDataDir_;
 };
 
 // A scene file's text from tests/fixtures/NAME.

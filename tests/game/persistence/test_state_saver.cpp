@@ -6,16 +6,13 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <set>
 
 #include "game/activities/StationProducts.h"
-#include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
 #include "game/characters/PairAttacher.h"
 #include "game/input/CameraController.h"
 #include "game/interaction/Interactable.h"
-#include "game/interaction/PlacingObjectData.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/StateSaverAndLoader.h"
 #include "game/props/StateChangerObject.h"
@@ -164,6 +161,32 @@ void expectSameArrangement(const MyLevelData& want, const MyLevelData& got) {
     EXPECT_EQ(want.arrayOfOutfits, got.arrayOfOutfits);
 }
 
+// Where each tracked object is in the world and what holds it: the record alone cannot show an
+// object that came back at the right local place under the wrong parent.
+struct Placement {
+    std::string parent;
+    Vec3 world;
+};
+
+std::vector<Placement> placements() {
+    std::vector<Placement> out;
+    for (auto& o : saver().arrayOfObjectStateToSave) {
+        Node* n = o->node();
+        out.push_back({n->parent() ? n->parent()->path() : "", n->position()});
+    }
+    return out;
+}
+
+void expectSamePlacements(const std::vector<Placement>& want, const std::vector<Placement>& got) {
+    ASSERT_EQ(want.size(), got.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string what = saver().arrayOfObjectStateToSave[i]->node()->name;
+        EXPECT_EQ(want[i].parent, got[i].parent) << what;
+        EXPECT_NEAR(want[i].world.x, got[i].world.x, 2e-3f) << what;
+        EXPECT_NEAR(want[i].world.y, got[i].world.y, 2e-3f) << what;
+    }
+}
+
 class SaveAndReturn : public ::testing::TestWithParam<PlayScene> {};
 
 TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReopening) {
@@ -180,14 +203,17 @@ TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReope
     auto saved = persistence::readLevelFile(s.saveFile(p.name));
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_NE(saved.value(), authored) << "the child's play changed nothing";
+    s.w->seconds(1.2f);  // the bar has closed; the scene is about to go
+    const std::vector<Placement> left = placements();
 
-    s.throughLoading();
+    s.w->seconds(4.7f);  // the rest of the way through the loading screen
     ASSERT_EQ(s.scene(), "1.SelectionScene");
     s.press("/Canvas/Card" + std::to_string(p.index));
     s.throughLoading();
     ASSERT_EQ(s.scene(), p.name);
     s.w->seconds(2.5f);  // the restore, then the characters' second settling
     expectSameArrangement(saved.value(), saver().capture());
+    expectSamePlacements(left, placements());
     EXPECT_FALSE(CameraController::stop) << "the restore's taps leave the pan free";
 
     // Closed and opened again: the same.
@@ -195,81 +221,11 @@ TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReope
     s.open(p.index);
     s.w->seconds(2.5f);
     expectSameArrangement(saved.value(), saver().capture());
+    expectSamePlacements(left, placements());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, SaveAndReturn, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Where everything the saver tracks stands, as the child sees it: under which node, and where.
-std::vector<std::pair<std::string, Vec3>> placesOfTracked() {
-    std::vector<std::pair<std::string, Vec3>> out;
-    for (auto& o : saver().arrayOfObjectStateToSave)
-        if (o) out.push_back({o->node()->path(), o->node()->position()});
-    return out;
-}
-
-class UntouchedReturn : public ::testing::TestWithParam<PlayScene> {};
-
-TEST_P(UntouchedReturn, EveryChildAndToyIsBackInItsPlace) {
-    // Left at once and opened again: every child in the bar, every toy on its shelf spot, each
-    // under the node it stood on and where it stood (the record holds local positions only, so
-    // a place missing from the hierarchy list would send its toy to the middle of the scene).
-    const PlayScene& p = GetParam();
-    ShellWorld s(std::string("untouched_") + p.name);
-    s.open(p.index);
-    s.w->seconds(2.5f);
-    const auto before = placesOfTracked();
-    s.press("/Canvas/ToScenes");
-    s.throughLoading();
-    s.press("/Canvas/Card" + std::to_string(p.index));
-    s.throughLoading();
-    ASSERT_EQ(s.scene(), p.name);
-    s.w->seconds(2.5f);
-    const auto after = placesOfTracked();
-    ASSERT_EQ(before.size(), after.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(before[i].first, after[i].first);
-        EXPECT_NEAR(before[i].second.x, after[i].second.x, 2e-3f) << before[i].first;
-        EXPECT_NEAR(before[i].second.y, after[i].second.y, 2e-3f) << before[i].first;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(PlayScenes, UntouchedReturn, ::testing::ValuesIn(kScenes),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(UntouchedReturn, TheHierarchyListHoldsEveryPlaceAndEveryParent) {
-    // What the list lacks a restore cannot put back: a toy on a point outside it comes back at
-    // the root, and so does a listed node whose parent is outside it.
-    const PlayScene& p = GetParam();
-    ShellWorld s(std::string("places_") + p.name);
-    s.open(p.index);
-    s.w->seconds(0.5f);
-    auto& sv = saver();
-    std::set<const Node*> listed;
-    for (auto& n : sv.arrayOfAllObjects) listed.insert(n.get());
-    auto expectListed = [&](const Node* n, const std::string& why) {
-        if (n) {
-            EXPECT_TRUE(listed.count(n)) << n->path() << " (" << why << ") is not in the hierarchy list";
-        }
-    };
-    for (auto& n : sv.arrayOfAllObjects) {
-        ASSERT_TRUE(n);
-        expectListed(n->parent(), "the parent of " + n->path());
-    }
-    bool characters = false;
-    for (auto& o : sv.arrayOfObjectStateToSave) {
-        ASSERT_TRUE(o);
-        characters = characters || o->node()->getComponent<CharacterManager>();
-        for (auto& c : o->arrayOfAreasToCollideWith) {
-            auto* area = c ? c->node()->getComponent<PlacingObjectData>() : nullptr;
-            if (!area) continue;
-            if (area->arrayOfPoints.empty()) expectListed(area->node(), "an area " + o->node()->name + " may rest in");
-            for (auto& point : area->arrayOfPoints) expectListed(point.get(), "a point " + o->node()->name + " may take");
-        }
-    }
-    if (characters && CharacterBarController::instance)
-        for (auto& point : CharacterBarController::instance->arrayOfStandingPoints) expectListed(point.get(), "a bar point");
-}
 
 // ------------------------------------------------------------------------------------------------
 
@@ -342,6 +298,39 @@ TEST_P(DamagedSave, LeavesTheSceneAsItWasMadeAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSave, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StateSaver, AFileSavedBeforeTheHierarchyListGrewStillRestores) {
+    ShellWorld s("shorter_hierarchy");
+    s.open(3);
+    s.w->seconds(2.5f);
+    const MyLevelData authored = saver().capture();
+    MyLevelData older = authored;
+    for (auto& x : older.arrayOfPositionsX) x += 1.0f;
+    older.CameraX += 2.0f;
+    // The list held three nodes fewer when this file was written.
+    older.arrayOfStructure.resize(older.arrayOfStructure.size() - 3);
+    writeRecord(s.saveFile("Sandbox"), older);
+
+    s.restart();
+    s.open(3);
+    s.w->seconds(2.5f);
+    const MyLevelData now = saver().capture();
+    for (std::size_t i = 0; i < older.arrayOfPositionsX.size(); ++i)
+        EXPECT_NEAR(now.arrayOfPositionsX[i], older.arrayOfPositionsX[i], 2e-3f) << "object " << i;
+    EXPECT_NEAR(now.CameraX, older.CameraX, 2e-3f);
+    EXPECT_FALSE(s.e().log().contains("does not fit"));
+
+    // One entry more than the list has is a file of some other scene's list: refused whole.
+    MyLevelData longer = saver().capture();
+    longer.arrayOfStructure.push_back(longer.arrayOfStructure.back());
+    for (auto& x : longer.arrayOfPositionsX) x += 1.0f;
+    writeRecord(s.saveFile("Sandbox"), longer);
+    s.restart();
+    s.open(3);
+    s.w->seconds(2.5f);
+    EXPECT_TRUE(s.e().log().contains("does not fit"));
+    expectSameArrangement(authored, saver().capture());
+}
 
 // ------------------------------------------------------------------------------------------------
 

@@ -53,7 +53,8 @@ bool fitsInt32(std::size_t n) { return n <= static_cast<std::size_t>(std::numeri
 
 void writeBools(nrbf::Writer& w, std::int32_t id, const std::vector<bool>& values) {
     w.arraySinglePrimitive(id, static_cast<std::int32_t>(values.size()), PrimitiveType::Boolean);
-    for (bool v : values) w.boolean(v);
+    std::uint8_t* out = w.extend(values.size());
+    for (bool v : values) *out++ = v ? 1 : 0;
 }
 
 }  // namespace
@@ -94,21 +95,17 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         d.arrayOfIsAllowToDrag.size(),       d.arrayOfActiveStatus.size(),        d.arrayOfGeneratorObjectUsed.size(),
         d.arrayOfSwitcherObjectsUsed.size(), d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size(),
     };
-    std::size_t estimate = 1024;
+    // Bytes per entry as written (a string counted as a reference to an earlier one), so the
+    // buffer is sized once for the usual record.
+    constexpr std::size_t kEntryBytes[12] = {4, 4, 4, 4, 4, 5, 1, 1, 4, 1, 4, 17};
+    std::size_t estimate = 4096 + libraryName.size();
     for (std::size_t i = 0; i < 12; ++i) {
         if (!fitsInt32(sizes[i]))
             return Error{Error::kNoOffset, "MyLevelData: " + std::string(kMyLevelDataMembers[i]) + " has more than 2^31 - 1 entries"};
-        estimate += sizes[i] * 5;
+        estimate += sizes[i] * kEntryBytes[i];
     }
-    estimate += d.arrayOfStructure.size() * 9;
     if (!nrbf::isValidUtf8(libraryName) || !fitsInt32(libraryName.size()))
         return Error{Error::kNoOffset, "the library name is not valid UTF-8"};
-    for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i) {
-        const auto& s = d.arrayOfSortingLayerName[i];
-        if (s && (!nrbf::isValidUtf8(*s) || !fitsInt32(s->size())))
-            return Error{Error::kNoOffset, "MyLevelData: arrayOfSortingLayerName[" + std::to_string(i) +
-                                               "] is not a valid UTF-8 string"};
-    }
 
     nrbf::Writer w(estimate);
     w.header(kRootId);
@@ -154,20 +151,27 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
 
     // Equal strings are written once and referenced after, as .NET does for a shared string.
     w.arraySingleString(8, static_cast<std::int32_t>(d.arrayOfSortingLayerName.size()));
-    std::unordered_map<std::string_view, std::int32_t> written;
+    // Each distinct value is checked once, when first written: its first use is also the first
+    // entry that holds it.
+    nrbf::StringIds written;
     std::int32_t pendingNulls = 0;
-    for (const auto& s : d.arrayOfSortingLayerName) {
+    for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i) {
+        const auto& s = d.arrayOfSortingLayerName[i];
         if (!s) {
             ++pendingNulls;
             continue;
         }
         w.nulls(pendingNulls);
         pendingNulls = 0;
-        auto [it, fresh] = written.emplace(*s, nextId);
-        if (fresh)
-            w.objectString(nextId++, *s);
-        else
-            w.memberReference(it->second);
+        auto [id, fresh] = written.insert(*s, nextId);
+        if (!fresh) {
+            w.memberReference(id);
+            continue;
+        }
+        if (!nrbf::isValidUtf8(*s) || !fitsInt32(s->size()))
+            return Error{Error::kNoOffset, "MyLevelData: arrayOfSortingLayerName[" + std::to_string(i) +
+                                               "] is not a valid UTF-8 string"};
+        w.objectString(nextId++, *s);
     }
     w.nulls(pendingNulls);
 

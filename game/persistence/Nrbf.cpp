@@ -1,5 +1,6 @@
 #include "game/persistence/Nrbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -155,25 +156,20 @@ bool isValidUtf8(std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Writer
 
-void Writer::i32(std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                         static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-    bytes_.insert(bytes_.end(), b, b + 4);
+void Writer::expand(std::size_t n) {
+    std::size_t want = size_ + n;
+    bytes_.resize(std::max(want, 2 * bytes_.size()));
 }
-
-void Writer::f32(float v) { i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v))); }
 
 void Writer::primitive(PrimitiveType type, std::uint64_t bits) {
     std::size_t n = fixedSize(type);
-    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    std::uint8_t* p = grow(n);
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 void Writer::f32s(std::span<const float> values) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + values.size() * 4);
-        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+        if (!values.empty()) std::memcpy(grow(values.size() * 4), values.data(), values.size() * 4);
     } else {
         for (float v : values) f32(v);
     }
@@ -181,9 +177,7 @@ void Writer::f32s(std::span<const float> values) {
 
 void Writer::i32s(std::span<const std::int32_t> values) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + values.size() * 4);
-        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+        if (!values.empty()) std::memcpy(grow(values.size() * 4), values.data(), values.size() * 4);
     } else {
         for (std::int32_t v : values) i32(v);
     }
@@ -196,9 +190,9 @@ void Writer::lengthPrefixedString(std::string_view s) {
         std::uint8_t b = n & 0x7F;
         n >>= 7;
         if (n != 0) b |= 0x80;
-        bytes_.push_back(b);
+        u8(b);
     } while (n != 0);
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    raw({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
 void Writer::header(std::int32_t rootId, std::int32_t headerId) {
@@ -277,21 +271,10 @@ void Writer::systemClassWithMembers(std::int32_t objectId, std::string_view name
     classInfo(objectId, name, memberNames);
 }
 
-void Writer::classWithId(std::int32_t objectId, std::int32_t metadataId) {
-    u8(static_cast<std::uint8_t>(RecordType::ClassWithId));
-    i32(objectId);
-    i32(metadataId);
-}
-
 void Writer::objectString(std::int32_t objectId, std::string_view value) {
     u8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
     i32(objectId);
     lengthPrefixedString(value);
-}
-
-void Writer::memberReference(std::int32_t idRef) {
-    u8(static_cast<std::uint8_t>(RecordType::MemberReference));
-    i32(idRef);
 }
 
 void Writer::objectNull() { u8(static_cast<std::uint8_t>(RecordType::ObjectNull)); }
@@ -354,6 +337,17 @@ void Writer::memberPrimitiveTyped(PrimitiveType type, std::uint64_t bits) {
 }
 
 void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)); }
+
+std::pair<std::int32_t, bool> StringIds::insert(std::string_view value, std::int32_t id) {
+    for (const auto& [s, known] : few_)
+        if (s == value) return {known, false};
+    if (few_.size() < kFew) {
+        few_.emplace_back(value, id);
+        return {id, true};
+    }
+    auto [it, fresh] = many_.try_emplace(value, id);
+    return {it->second, fresh};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stream

@@ -540,7 +540,89 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kEntryMembers[2] = {"childIndex", "parentIndex"};
+
+std::array<nrbf::FieldSpec, 13> usualLayout() {
+    std::array<nrbf::FieldSpec, 13> specs;
+    for (std::size_t k = 0; k < 13; ++k) {
+        nrbf::FieldSpec& f = specs[k];
+        f.name = kMyLevelDataMembers[k];
+        switch (kKinds[k]) {
+            case Kind::Float:
+                f.kind = nrbf::FieldKind::Primitive;
+                f.primitive = PrimitiveType::Single;
+                break;
+            case Kind::Floats:
+            case Kind::Ints:
+            case Kind::Bools:
+                f.kind = nrbf::FieldKind::PrimitiveArray;
+                f.primitive = kKinds[k] == Kind::Floats ? PrimitiveType::Single
+                              : kKinds[k] == Kind::Ints ? PrimitiveType::Int32
+                                                        : PrimitiveType::Boolean;
+                break;
+            case Kind::Strings: f.kind = nrbf::FieldKind::StringArray; break;
+            case Kind::Entries:
+                f.kind = nrbf::FieldKind::RecordArray;
+                f.elementClass = kEntryClass;
+                f.elementMembers = kEntryMembers;
+                break;
+        }
+    }
+    return specs;
+}
+
+template <class T>
+void fromLittleEndian(std::span<const std::uint8_t> raw, std::vector<T>& out) {
+    out.resize(raw.size() / sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!out.empty()) std::memcpy(out.data(), raw.data(), raw.size());
+    } else {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            std::uint32_t v = static_cast<std::uint32_t>(raw[4 * i]) | static_cast<std::uint32_t>(raw[4 * i + 1]) << 8 |
+                              static_cast<std::uint32_t>(raw[4 * i + 2]) << 16 |
+                              static_cast<std::uint32_t>(raw[4 * i + 3]) << 24;
+            out[i] = std::bit_cast<T>(v);
+        }
+    }
+}
+
+// The layout our writer and .NET's give the record, read in one pass straight into it;
+// nothing when the stream needs the general reader (which also words any error).
+std::optional<MyLevelData> readUsualLayout(std::span<const std::uint8_t> bytes) {
+    static const std::array<nrbf::FieldSpec, 13> specs = usualLayout();
+    auto fields = nrbf::readDirect(bytes, kRootClass, specs, bytes.size() * kCopyFactor + kCopySlack);
+    if (!fields) return std::nullopt;
+    auto& f = *fields;
+    MyLevelData d(0, 0, 0, 0, 0);
+    fromLittleEndian(f[0].raw, d.arrayOfPositionsX);
+    fromLittleEndian(f[1].raw, d.arrayOfPositionsY);
+    fromLittleEndian(f[2].raw, d.arrayOfPositionsZ);
+    fromLittleEndian(f[3].raw, d.arrayOfLocalScaleX);
+    fromLittleEndian(f[4].raw, d.arrayOfBaseSortingOrder);
+    d.arrayOfSortingLayerName = std::move(f[5].strings);
+    d.arrayOfIsAllowToDrag.assign(f[6].raw.begin(), f[6].raw.end());
+    d.arrayOfActiveStatus.assign(f[7].raw.begin(), f[7].raw.end());
+    fromLittleEndian(f[8].raw, d.arrayOfGeneratorObjectUsed);
+    d.arrayOfSwitcherObjectsUsed.assign(f[9].raw.begin(), f[9].raw.end());
+    fromLittleEndian(f[10].raw, d.arrayOfStateChangerObjectsUsed);
+    const std::vector<std::int32_t>& entries = f[11].ints;
+    d.arrayOfStructure.resize(entries.size() / 2);
+    for (std::size_t i = 0; i < d.arrayOfStructure.size(); ++i)
+        d.arrayOfStructure[i] = {entries[2 * i], entries[2 * i + 1]};
+    d.CameraX = std::bit_cast<float>(static_cast<std::uint32_t>(f[12].bits));
+    return d;
+}
+
+}  // namespace
+
 Result<MyLevelData> fromNrbf(std::span<const std::uint8_t> bytes) {
+    if (auto d = readUsualLayout(bytes)) return std::move(*d);
+    return fromNrbfGeneral(bytes);
+}
+
+Result<MyLevelData> fromNrbfGeneral(std::span<const std::uint8_t> bytes) {
     auto stream = nrbf::decode(bytes);
     if (!stream) return stream.error();
     try {

@@ -844,5 +844,336 @@ Result<Stream> decode(std::span<const std::uint8_t> bytes) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Direct reader
+
+namespace {
+
+struct Declined {};
+
+[[noreturn]] void decline() { throw Declined{}; }
+
+class DirectReader {
+public:
+    DirectReader(std::span<const std::uint8_t> in, std::size_t budget) : in_(in), budget_(budget) {}
+
+    std::vector<DirectField> run(std::string_view rootClass, std::span<const FieldSpec> fields) {
+        // Header, then the one library, then the root.
+        if (u8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) decline();
+        const std::int32_t rootId = i32();
+        (void)i32();  // header id: any
+        if (i32() != 1 || i32() != 0) decline();
+        if (u8() != static_cast<std::uint8_t>(RecordType::BinaryLibrary)) decline();
+        library_ = i32();
+        (void)text();
+        if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
+        const std::int32_t root = i32();
+        if (root != rootId) decline();
+        name(rootClass);
+        if (i32() != static_cast<std::int32_t>(fields.size())) decline();
+        for (const auto& f : fields) name(f.name);
+        for (const auto& f : fields) {
+            BinaryType t = f.kind == FieldKind::Primitive        ? BinaryType::Primitive
+                           : f.kind == FieldKind::PrimitiveArray ? BinaryType::PrimitiveArray
+                           : f.kind == FieldKind::StringArray    ? BinaryType::StringArray
+                                                                 : BinaryType::Class;
+            if (u8() != static_cast<std::uint8_t>(t)) decline();
+        }
+        for (const auto& f : fields) {
+            if (f.kind == FieldKind::Primitive || f.kind == FieldKind::PrimitiveArray) {
+                if (u8() != static_cast<std::uint8_t>(f.primitive)) decline();
+            } else if (f.kind == FieldKind::RecordArray) {
+                name(f.elementClass, "[]");
+                if (i32() != library_) decline();
+            }
+        }
+        if (i32() != library_) decline();
+
+        std::vector<DirectField> out(fields.size());
+        std::vector<std::int32_t> pending(fields.size(), 0);
+        std::vector<bool> filled(fields.size(), true);
+        std::size_t open = 0;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (fields[k].kind == FieldKind::Primitive) {
+                out[k].bits = primitive(fields[k].primitive);
+                continue;
+            }
+            if (u8() != static_cast<std::uint8_t>(RecordType::MemberReference)) decline();
+            pending[k] = i32();
+            if (pending[k] == root) decline();
+            for (std::size_t j = 0; j < k; ++j)
+                if (!filled[j] && pending[j] == pending[k]) decline();  // shared: the general reader copes
+            filled[k] = false;
+            ++open;
+        }
+        // The root and the arrays have ids known from here on (each array is matched to one
+        // reference and then filled); every other object's id must differ from them.
+        declared_.push_back(root);
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            if (!filled[k]) declared_.push_back(pending[k]);
+        declaredMin_ = *std::min_element(declared_.begin(), declared_.end());
+        declaredMax_ = *std::max_element(declared_.begin(), declared_.end());
+
+        // The arrays, in any order.
+        for (;;) {
+            const std::uint8_t b = u8();
+            if (b == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+            const std::int32_t id = i32();
+            std::size_t k = 0;
+            while (k < fields.size() && (filled[k] || pending[k] != id)) ++k;
+            if (k == fields.size()) decline();
+            const FieldSpec& f = fields[k];
+            switch (f.kind) {
+                case FieldKind::PrimitiveArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive)) decline();
+                    out[k].raw = primitives(f.primitive);
+                    break;
+                case FieldKind::StringArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::ArraySingleString)) decline();
+                    strings(out[k].strings);
+                    break;
+                case FieldKind::RecordArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::BinaryArray)) decline();
+                    records(f, out[k].ints);
+                    break;
+                case FieldKind::Primitive: decline();
+            }
+            filled[k] = true;
+            --open;
+        }
+        if (pos_ != in_.size() || open != 0) decline();
+        return out;
+    }
+
+private:
+    std::size_t left() const { return in_.size() - pos_; }
+    void need(std::size_t n) const {
+        if (n > left()) decline();
+    }
+    std::uint8_t u8() {
+        need(1);
+        return in_[pos_++];
+    }
+    std::uint32_t raw32(std::size_t at) const {
+        return static_cast<std::uint32_t>(in_[at]) | static_cast<std::uint32_t>(in_[at + 1]) << 8 |
+               static_cast<std::uint32_t>(in_[at + 2]) << 16 | static_cast<std::uint32_t>(in_[at + 3]) << 24;
+    }
+    std::int32_t i32() {
+        need(4);
+        auto v = static_cast<std::int32_t>(raw32(pos_));
+        pos_ += 4;
+        return v;
+    }
+    std::size_t count() {
+        std::int32_t n = i32();
+        if (n < 0) decline();
+        return static_cast<std::size_t>(n);
+    }
+
+    // The ids of strings and records inside the arrays are unique when each lies above or
+    // below all such ids before it, as they do in streams from .NET (counting up, inline value
+    // records counting down) and from our writer, and is none of the declared ones.
+    void newId(std::int32_t id) {
+        if (id >= declaredMin_ && id <= declaredMax_ &&
+            std::find(declared_.begin(), declared_.end(), id) != declared_.end())
+            decline();
+        if (!anyId_) {
+            anyId_ = true;
+            minId_ = maxId_ = id;
+        } else if (id > maxId_) {
+            maxId_ = id;
+        } else if (id < minId_) {
+            minId_ = id;
+        } else {
+            decline();
+        }
+    }
+
+    void spend(std::size_t bytes) {
+        if (bytes > budget_) decline();
+        budget_ -= bytes;
+    }
+
+    // Non-primitive arrays together may not have more elements than the input has bytes (as
+    // decode() demands, since runs of nulls let few bytes stand for many elements).
+    void elements(std::size_t n) {
+        referenceElements_ += n;
+        if (referenceElements_ > in_.size()) decline();
+    }
+
+    std::size_t stringLength() {
+        std::uint32_t len = 0;
+        for (int i = 0;; ++i) {
+            std::uint8_t b = u8();
+            if (i == 4 && (b & 0xF8) != 0) decline();
+            len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if ((b & 0x80) == 0) break;
+        }
+        need(len);
+        return len;
+    }
+
+    std::string_view text() {
+        std::size_t len = stringLength();
+        std::string_view s(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        if (!isValidUtf8(s)) decline();
+        pos_ += len;
+        return s;
+    }
+
+    // A length-prefixed string that must read `expected` followed by `suffix`; compared in place.
+    void name(std::string_view expected, std::string_view suffix = {}) {
+        std::size_t len = stringLength();
+        if (len != expected.size() + suffix.size()) decline();
+        const char* p = reinterpret_cast<const char*>(in_.data() + pos_);
+        if (std::memcmp(p, expected.data(), expected.size()) != 0 ||
+            std::memcmp(p + expected.size(), suffix.data(), suffix.size()) != 0)
+            decline();
+        pos_ += len;
+    }
+
+    std::uint64_t primitive(PrimitiveType type) {
+        std::size_t n = fixedSize(type);
+        if (n == 0) decline();
+        need(n);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+        if (type == PrimitiveType::Boolean && v > 1) decline();
+        pos_ += n;
+        return v;
+    }
+
+    std::span<const std::uint8_t> primitives(PrimitiveType type) {
+        const std::size_t length = count();
+        if (u8() != static_cast<std::uint8_t>(type)) decline();
+        const std::size_t size = fixedSize(type);
+        if (size == 0 || length > left() / size) decline();
+        const std::size_t bytes = length * size;
+        if (type == PrimitiveType::Boolean) {
+            for (std::size_t i = 0; i < bytes; ++i)
+                if (in_[pos_ + i] > 1) decline();
+        }
+        spend(bytes);
+        std::span<const std::uint8_t> values = in_.subspan(pos_, bytes);
+        pos_ += bytes;
+        return values;
+    }
+
+    std::string_view knownString(std::int32_t id) const {
+        for (const auto& [known, s] : strings_)
+            if (known == id) return s;
+        decline();  // a later or non-string target: the general reader sorts it out
+    }
+
+    void strings(std::vector<std::optional<std::string>>& out) {
+        const std::size_t length = count();
+        elements(length);
+        spend(length * sizeof(std::optional<std::string>));
+        out.reserve(length);
+        while (out.size() < length) {
+            const std::size_t room = length - out.size();
+            switch (u8()) {
+                case static_cast<std::uint8_t>(RecordType::BinaryObjectString): {
+                    const std::int32_t id = i32();
+                    newId(id);
+                    std::string_view s = text();
+                    // Scenes share a handful of layer names; many distinct ones go the general way.
+                    if (strings_.size() == kMaxStrings) decline();
+                    strings_.emplace_back(id, s);
+                    spend(s.size());
+                    out.emplace_back(std::in_place, s);
+                    break;
+                }
+                case static_cast<std::uint8_t>(RecordType::MemberReference): {
+                    std::string_view s = knownString(i32());
+                    spend(s.size());
+                    out.emplace_back(std::in_place, s);
+                    break;
+                }
+                case static_cast<std::uint8_t>(RecordType::ObjectNull): out.emplace_back(); break;
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256): {
+                    std::size_t n = u8();
+                    if (n < 1 || n > room) decline();
+                    out.resize(out.size() + n);
+                    break;
+                }
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple): {
+                    std::int32_t n = i32();
+                    if (n < 1 || static_cast<std::size_t>(n) > room) decline();
+                    out.resize(out.size() + static_cast<std::size_t>(n));
+                    break;
+                }
+                default: decline();
+            }
+        }
+    }
+
+    void records(const FieldSpec& f, std::vector<std::int32_t>& out) {
+        if (u8() != static_cast<std::uint8_t>(BinaryArrayType::Single)) decline();
+        if (i32() != 1) decline();  // rank
+        const std::size_t length = count();
+        if (u8() != static_cast<std::uint8_t>(BinaryType::Class)) decline();
+        name(f.elementClass);
+        if (i32() != library_) decline();
+        elements(length);
+        const std::size_t members = f.elementMembers.size();
+        spend(length * members * 4);
+        out.resize(length * members);
+        std::int32_t* values = out.data();
+        std::int32_t metadataId = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t valueBytes = 4 * members;
+            if (i == 0) {
+                if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
+                metadataId = i32();
+                newId(metadataId);
+                name(f.elementClass);
+                if (i32() != static_cast<std::int32_t>(members)) decline();
+                for (auto m : f.elementMembers) name(m);
+                for (std::size_t m = 0; m < members; ++m)
+                    if (u8() != static_cast<std::uint8_t>(BinaryType::Primitive)) decline();
+                for (std::size_t m = 0; m < members; ++m)
+                    if (u8() != static_cast<std::uint8_t>(PrimitiveType::Int32)) decline();
+                if (i32() != library_) decline();
+                need(valueBytes);
+            } else {
+                // The common case, read with one bounds check: ClassWithId, id, metadata id, values.
+                need(9 + valueBytes);
+                if (in_[pos_] != static_cast<std::uint8_t>(RecordType::ClassWithId)) decline();
+                newId(static_cast<std::int32_t>(raw32(pos_ + 1)));
+                if (static_cast<std::int32_t>(raw32(pos_ + 5)) != metadataId) decline();
+                pos_ += 9;
+            }
+            for (std::size_t m = 0; m < members; ++m)
+                *values++ = static_cast<std::int32_t>(raw32(pos_ + 4 * m));
+            pos_ += valueBytes;
+        }
+    }
+
+    static constexpr std::size_t kMaxStrings = 64;
+
+    std::span<const std::uint8_t> in_;
+    std::size_t pos_ = 0;
+    std::size_t budget_;
+    std::size_t referenceElements_ = 0;
+    std::int32_t library_ = 0;
+    bool anyId_ = false;
+    std::int32_t minId_ = 0, maxId_ = 0;
+    std::vector<std::pair<std::int32_t, std::string_view>> strings_;
+    std::vector<std::int32_t> declared_;
+    std::int32_t declaredMin_ = 0, declaredMax_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::vector<DirectField>> readDirect(std::span<const std::uint8_t> bytes, std::string_view rootClass,
+                                                   std::span<const FieldSpec> fields, std::size_t copyBudget) {
+    try {
+        return DirectReader(bytes, copyBudget).run(rootClass, fields);
+    } catch (Declined&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace nrbf
 }  // namespace playset::persistence

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -338,6 +339,44 @@ struct Stream {
 // small multiple of the input size: arrays of records may not declare more elements, all
 // together, than the input has bytes.
 Result<Stream> decode(std::span<const std::uint8_t> bytes);
+
+// ---------------------------------------------------------------------------------------------
+// Direct reader: one pass over the layout that .NET's BinaryFormatter (and our writer) give a
+// class record of arrays, straight into the values, with no object table. It takes only that
+// layout: one library before the root; the root class record first, with typed members in
+// the expected order and its arrays as references; the arrays after it at the top level, each
+// referenced once; strings inline or referring to strings before them; record elements inline,
+// one typed class record and ClassWithId records after it. Ids are checked unique without a
+// table: the arrays' ids are the root's distinct references, and each string or record inside
+// them must lie above or below all such ids before it (as .NET counts: up, and down for inline
+// value records) and be neither the root's nor an array's. Anything else, and everything
+// decode() would reject, it declines; the caller then reads the stream the general way, which
+// also words the error.
+
+enum class FieldKind : std::uint8_t { Primitive, PrimitiveArray, StringArray, RecordArray };
+
+struct FieldSpec {
+    std::string_view name;
+    FieldKind kind = FieldKind::Primitive;
+    PrimitiveType primitive = PrimitiveType::Null;  // Primitive, PrimitiveArray: a fixed-size type
+    // RecordArray: the elements' class (the member is declared as that name plus "[]") and
+    // their members, all Int32, in order.
+    std::string_view elementClass;
+    std::span<const std::string_view> elementMembers;
+};
+
+struct DirectField {
+    std::uint64_t bits = 0;                           // Primitive: the value's bits
+    std::span<const std::uint8_t> raw;                // PrimitiveArray: the elements as stored, little-endian
+    std::vector<std::optional<std::string>> strings;  // StringArray: nulls are std::nullopt
+    std::vector<std::int32_t> ints;                   // RecordArray: member m of element i at i * members + m
+};
+
+// The fields in the order of `fields`, or nothing when declined. `copyBudget` bounds what the
+// values may take (primitive arrays as stored, sizeof(std::optional<std::string>) per string
+// element plus each string's length, 4 bytes per record member): past it the reader declines.
+std::optional<std::vector<DirectField>> readDirect(std::span<const std::uint8_t> bytes, std::string_view rootClass,
+                                                   std::span<const FieldSpec> fields, std::size_t copyBudget);
 
 // True when `s` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
 bool isValidUtf8(std::string_view s);

@@ -1,5 +1,6 @@
 // The peer of our save file code: .NET's BinaryFormatter (here on Mono) writing and reading the
-// same 10,000-object record as bench_save. Prints "encode_us N" and "decode_us N" (medians).
+// same 10,000-object record as bench_save. Prints "encode_us N" and "decode_us N" (medians of
+// warm rounds) and the first calls' times.
 using System;
 using System.Diagnostics;
 using System.IO;
@@ -60,19 +61,32 @@ public static class SavePeer {
         return t[rounds / 2];
     }
 
-    public static void Main() {
+    static double Once(Func<object> f) {
+        var w = Stopwatch.StartNew();
+        GC.KeepAlive(f());
+        return w.Elapsed.TotalMilliseconds * 1000.0;
+    }
+
+    // With a path, also writes its stream there, for the other side to decode the same bytes.
+    public static void Main(string[] args) {
         var record = Record();
         var bf = new BinaryFormatter();
-        byte[] bytes;
-        using (var m = new MemoryStream()) { bf.Serialize(m, record); bytes = m.ToArray(); }
+        byte[] bytes = null;
+        // The first calls pay for the JIT and the formatter's type caches as well.
+        double firstEnc = Once(() => { using (var m = new MemoryStream()) { bf.Serialize(m, record); bytes = m.ToArray(); return m.Length; } });
+        double firstDec = Once(() => { using (var m = new MemoryStream(bytes)) return bf.Deserialize(m); });
+        if (args.Length > 0) File.WriteAllBytes(args[0], bytes);
         for (int i = 0; i < 5; ++i) {  // warm the JIT and the formatter's caches
             using (var m = new MemoryStream()) bf.Serialize(m, record);
             using (var m = new MemoryStream(bytes)) bf.Deserialize(m);
         }
         double enc = Median(() => { using (var m = new MemoryStream()) { bf.Serialize(m, record); return m.Length; } }, 31);
         double dec = Median(() => { using (var m = new MemoryStream(bytes)) return bf.Deserialize(m); }, 31);
+        var c = System.Globalization.CultureInfo.InvariantCulture;
         Console.WriteLine("bytes " + bytes.Length);
-        Console.WriteLine("encode_us " + enc.ToString(System.Globalization.CultureInfo.InvariantCulture));
-        Console.WriteLine("decode_us " + dec.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        Console.WriteLine("encode_us " + enc.ToString(c));
+        Console.WriteLine("decode_us " + dec.ToString(c));
+        Console.WriteLine("first_encode_us " + firstEnc.ToString(c));
+        Console.WriteLine("first_decode_us " + firstDec.ToString(c));
     }
 }

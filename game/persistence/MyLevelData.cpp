@@ -607,10 +607,8 @@ std::optional<MyLevelData> readUsualLayout(std::span<const std::uint8_t> bytes) 
     fromLittleEndian(f[8].raw, d.arrayOfGeneratorObjectUsed);
     d.arrayOfSwitcherObjectsUsed.assign(f[9].raw.begin(), f[9].raw.end());
     fromLittleEndian(f[10].raw, d.arrayOfStateChangerObjectsUsed);
-    const std::vector<std::int32_t>& entries = f[11].ints;
-    d.arrayOfStructure.resize(entries.size() / 2);
-    for (std::size_t i = 0; i < d.arrayOfStructure.size(); ++i)
-        d.arrayOfStructure[i] = {entries[2 * i], entries[2 * i + 1]};
+    d.arrayOfStructure.resize(f[11].count);
+    for (std::size_t i = 0; i < f[11].count; ++i) d.arrayOfStructure[i] = {f[11].member(i, 0), f[11].member(i, 1)};
     d.CameraX = std::bit_cast<float>(static_cast<std::uint32_t>(f[12].bits));
     return d;
 }

@@ -338,9 +338,20 @@ void Writer::memberPrimitiveTyped(PrimitiveType type, std::uint64_t bits) {
 
 void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)); }
 
+namespace {
+// Equality for the short names a record repeats, without a library call for each.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 std::pair<std::int32_t, bool> StringIds::insert(std::string_view value, std::int32_t id) {
     for (const auto& [s, known] : few_)
-        if (s == value) return {known, false};
+        if (sameText(s, value)) return {known, false};
     if (few_.size() < kFew) {
         few_.emplace_back(value, id);
         return {id, true};
@@ -934,7 +945,7 @@ public:
                     break;
                 case FieldKind::RecordArray:
                     if (b != static_cast<std::uint8_t>(RecordType::BinaryArray)) decline();
-                    records(f, out[k].ints);
+                    records(f, out[k]);
                     break;
                 case FieldKind::Primitive: decline();
             }
@@ -1025,10 +1036,8 @@ private:
     void name(std::string_view expected, std::string_view suffix = {}) {
         std::size_t len = stringLength();
         if (len != expected.size() + suffix.size()) decline();
-        const char* p = reinterpret_cast<const char*>(in_.data() + pos_);
-        if (std::memcmp(p, expected.data(), expected.size()) != 0 ||
-            std::memcmp(p + expected.size(), suffix.data(), suffix.size()) != 0)
-            decline();
+        const std::string_view got(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        if (got.substr(0, expected.size()) != expected || got.substr(expected.size()) != suffix) decline();
         pos_ += len;
     }
 
@@ -1108,7 +1117,7 @@ private:
         }
     }
 
-    void records(const FieldSpec& f, std::vector<std::int32_t>& out) {
+    void records(const FieldSpec& f, DirectField& out) {
         if (u8() != static_cast<std::uint8_t>(BinaryArrayType::Single)) decline();
         if (i32() != 1) decline();  // rank
         const std::size_t length = count();
@@ -1118,36 +1127,34 @@ private:
         elements(length);
         const std::size_t members = f.elementMembers.size();
         spend(length * members * 4);
-        out.resize(length * members);
-        std::int32_t* values = out.data();
-        std::int32_t metadataId = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            const std::size_t valueBytes = 4 * members;
-            if (i == 0) {
-                if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
-                metadataId = i32();
-                newId(metadataId);
-                name(f.elementClass);
-                if (i32() != static_cast<std::int32_t>(members)) decline();
-                for (auto m : f.elementMembers) name(m);
-                for (std::size_t m = 0; m < members; ++m)
-                    if (u8() != static_cast<std::uint8_t>(BinaryType::Primitive)) decline();
-                for (std::size_t m = 0; m < members; ++m)
-                    if (u8() != static_cast<std::uint8_t>(PrimitiveType::Int32)) decline();
-                if (i32() != library_) decline();
-                need(valueBytes);
-            } else {
-                // The common case, read with one bounds check: ClassWithId, id, metadata id, values.
-                need(9 + valueBytes);
-                if (in_[pos_] != static_cast<std::uint8_t>(RecordType::ClassWithId)) decline();
-                newId(static_cast<std::int32_t>(raw32(pos_ + 1)));
-                if (static_cast<std::int32_t>(raw32(pos_ + 5)) != metadataId) decline();
-                pos_ += 9;
-            }
-            for (std::size_t m = 0; m < members; ++m)
-                *values++ = static_cast<std::int32_t>(raw32(pos_ + 4 * m));
-            pos_ += valueBytes;
+        out.count = length;
+        // ClassWithId, its id and the metadata id come between one element's values and the next's.
+        out.stride = 9 + 4 * members;
+        if (length == 0) return;
+        if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
+        const std::int32_t metadataId = i32();
+        newId(metadataId);
+        name(f.elementClass);
+        if (i32() != static_cast<std::int32_t>(members)) decline();
+        for (auto m : f.elementMembers) name(m);
+        for (std::size_t m = 0; m < members; ++m)
+            if (u8() != static_cast<std::uint8_t>(BinaryType::Primitive)) decline();
+        for (std::size_t m = 0; m < members; ++m)
+            if (u8() != static_cast<std::uint8_t>(PrimitiveType::Int32)) decline();
+        if (i32() != library_) decline();
+        const std::size_t first = pos_;
+        const std::size_t valueBytes = 4 * members;
+        need(valueBytes);
+        pos_ += valueBytes;
+        // The rest each as ClassWithId: checked here, their values read by the caller in place.
+        if ((length - 1) > left() / out.stride) decline();
+        for (std::size_t i = 1; i < length; ++i) {
+            if (in_[pos_] != static_cast<std::uint8_t>(RecordType::ClassWithId)) decline();
+            newId(static_cast<std::int32_t>(raw32(pos_ + 1)));
+            if (static_cast<std::int32_t>(raw32(pos_ + 5)) != metadataId) decline();
+            pos_ += out.stride;
         }
+        out.raw = in_.subspan(first, pos_ - first);
     }
 
     static constexpr std::size_t kMaxStrings = 64;

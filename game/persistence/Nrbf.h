@@ -367,14 +367,25 @@ struct FieldSpec {
 
 struct DirectField {
     std::uint64_t bits = 0;                           // Primitive: the value's bits
-    std::span<const std::uint8_t> raw;                // PrimitiveArray: the elements as stored, little-endian
+    // PrimitiveArray: the elements as stored, little-endian. RecordArray: the stretch of input
+    // from the first element's values to the last's, element i's member m at i * stride + 4 * m.
+    std::span<const std::uint8_t> raw;
+    std::size_t count = 0;                            // RecordArray: elements
+    std::size_t stride = 0;
     std::vector<std::optional<std::string>> strings;  // StringArray: nulls are std::nullopt
-    std::vector<std::int32_t> ints;                   // RecordArray: member m of element i at i * members + m
+
+    std::int32_t member(std::size_t i, std::size_t m) const {
+        const std::uint8_t* p = raw.data() + i * stride + 4 * m;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                         static_cast<std::uint32_t>(p[2]) << 16 |
+                                         static_cast<std::uint32_t>(p[3]) << 24);
+    }
 };
 
-// The fields in the order of `fields`, or nothing when declined. `copyBudget` bounds what the
-// values may take (primitive arrays as stored, sizeof(std::optional<std::string>) per string
-// element plus each string's length, 4 bytes per record member): past it the reader declines.
+// The fields in the order of `fields`, or nothing when declined; they point into `bytes`.
+// `copyBudget` bounds what the caller's copy of the values may take (primitive arrays as
+// stored, sizeof(std::optional<std::string>) per string element plus each string's length,
+// 4 bytes per record member): past it the reader declines.
 std::optional<std::vector<DirectField>> readDirect(std::span<const std::uint8_t> bytes, std::string_view rootClass,
                                                    std::span<const FieldSpec> fields, std::size_t copyBudget);
 

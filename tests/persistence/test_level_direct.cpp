@@ -186,7 +186,11 @@ TEST_P(DirectReader, TakesOnlyTheUsualLayout) {
     EXPECT_EQ(Bytes(f[2].raw.begin(), f[2].raw.end()), (Bytes{0, 1}));
     EXPECT_EQ(f[3].strings, (std::vector<std::optional<std::string>>{"Default", std::nullopt, std::nullopt,
                                                                       "Drag_Layer", "Default"}));
-    EXPECT_EQ(f[4].ints, (std::vector<std::int32_t>{0, -1, 1, 0, 2, 1}));
+    ASSERT_EQ(f[4].count, 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f[4].member(i, 0), static_cast<std::int32_t>(i));
+        EXPECT_EQ(f[4].member(i, 1), static_cast<std::int32_t>(i) - 1);
+    }
 }
 
 TEST(DirectReader, DeclinesEveryTruncation) {

@@ -187,16 +187,20 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         {"childIndex", MemberType::primitiveOf(PrimitiveType::Int32)},
         {"parentIndex", MemberType::primitiveOf(PrimitiveType::Int32)},
     };
-    std::int32_t entryMetadataId = 0;
-    for (const auto& e : d.arrayOfStructure) {
-        if (entryMetadataId == 0) {
-            entryMetadataId = nextId;
-            w.classWithMembersAndTypes(nextId++, kEntryClass, entryMembers, kLibraryId);
-        } else {
-            w.classWithId(nextId++, entryMetadataId);
+    if (!d.arrayOfStructure.empty()) {
+        const std::int32_t entryMetadataId = nextId;
+        w.classWithMembersAndTypes(nextId++, kEntryClass, entryMembers, kLibraryId);
+        w.i32(d.arrayOfStructure[0].childIndex);
+        w.i32(d.arrayOfStructure[0].parentIndex);
+        // The rest refer to the first one's class: records of 17 bytes, written in one run.
+        std::uint8_t* p = w.extend(17 * (d.arrayOfStructure.size() - 1));
+        for (std::size_t i = 1; i < d.arrayOfStructure.size(); ++i, p += 17) {
+            p[0] = static_cast<std::uint8_t>(RecordType::ClassWithId);
+            nrbf::Writer::put32(p + 1, static_cast<std::uint32_t>(nextId++));
+            nrbf::Writer::put32(p + 5, static_cast<std::uint32_t>(entryMetadataId));
+            nrbf::Writer::put32(p + 9, static_cast<std::uint32_t>(d.arrayOfStructure[i].childIndex));
+            nrbf::Writer::put32(p + 13, static_cast<std::uint32_t>(d.arrayOfStructure[i].parentIndex));
         }
-        w.i32(e.childIndex);
-        w.i32(e.parentIndex);
     }
     w.messageEnd();
     return w.take();

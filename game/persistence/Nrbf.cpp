@@ -340,12 +340,21 @@ void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)
 
 namespace {
 // Equality for the short names a record repeats, without a library call for each.
+// Up to 16 bytes are compared as two (possibly overlapping) words from each end.
 bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 16) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8 && n <= 16)
+        return word(a.data(), std::uint64_t{}) == word(b.data(), std::uint64_t{}) &&
+               word(a.data() + n - 8, std::uint64_t{}) == word(b.data() + n - 8, std::uint64_t{});
+    if (n >= 4 && n < 8)
+        return word(a.data(), std::uint32_t{}) == word(b.data(), std::uint32_t{}) &&
+               word(a.data() + n - 4, std::uint32_t{}) == word(b.data() + n - 4, std::uint32_t{});
+    return a == b;
 }
 }  // namespace
 
@@ -1068,10 +1077,11 @@ private:
         return values;
     }
 
-    std::string_view knownString(std::int32_t id) const {
-        for (const auto& [known, s] : strings_)
-            if (known == id) return s;
-        decline();  // a later or non-string target: the general reader sorts it out
+    // Index of the string read under `id`.
+    std::size_t knownString(std::int32_t id) const {
+        for (std::size_t i = 0; i < strings_.size(); ++i)
+            if (strings_[i].first == id) return i;
+        decline();  // a later or non-string target (or a truncated one): the general reader sorts it out
     }
 
     void strings(std::vector<std::optional<std::string>>& out) {
@@ -1079,7 +1089,18 @@ private:
         elements(length);
         spend(length * sizeof(std::optional<std::string>));
         out.reserve(length);
+        std::size_t last = 0;  // the string last referred to, tried first
         while (out.size() < length) {
+            // The common element first: a reference to a string already read.
+            if (left() >= 5 && in_[pos_] == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+                const auto id = static_cast<std::int32_t>(raw32(pos_ + 1));
+                pos_ += 5;
+                if (last >= strings_.size() || strings_[last].first != id) last = knownString(id);
+                const std::string_view s = strings_[last].second;
+                spend(s.size());
+                out.emplace_back(std::in_place, s);
+                continue;
+            }
             const std::size_t room = length - out.size();
             switch (u8()) {
                 case static_cast<std::uint8_t>(RecordType::BinaryObjectString): {
@@ -1089,12 +1110,6 @@ private:
                     // Scenes share a handful of layer names; many distinct ones go the general way.
                     if (strings_.size() == kMaxStrings) decline();
                     strings_.emplace_back(id, s);
-                    spend(s.size());
-                    out.emplace_back(std::in_place, s);
-                    break;
-                }
-                case static_cast<std::uint8_t>(RecordType::MemberReference): {
-                    std::string_view s = knownString(i32());
                     spend(s.size());
                     out.emplace_back(std::in_place, s);
                     break;

@@ -225,13 +225,15 @@ public:
         return std::move(bytes_);
     }
 
-private:
+    // A little-endian 32-bit value, for filling room made by extend().
     static void put32(std::uint8_t* p, std::uint32_t v) {
         p[0] = static_cast<std::uint8_t>(v);
         p[1] = static_cast<std::uint8_t>(v >> 8);
         p[2] = static_cast<std::uint8_t>(v >> 16);
         p[3] = static_cast<std::uint8_t>(v >> 24);
     }
+
+private:
     // The buffer is kept at its full allocated length and `size_` marks the end of what is
     // written, so each write is one bounds check and a store.
     std::uint8_t* grow(std::size_t n) {

@@ -67,8 +67,45 @@ public static class SavePeer {
         return w.Elapsed.TotalMilliseconds * 1000.0;
     }
 
+    // The records of the .NET-written test fixtures (tests/fixtures/saves), written by
+    // `--fixtures DIR` from a build named Assembly-CSharp.exe, so the library name is the one
+    // Unity gives game scripts.
+    static void WriteFixtures(string dir) {
+        var small = new MyLevelData {
+            arrayOfPositionsX = new float[] {1.5f, -2.25f, 0.0f, 100.125f},
+            arrayOfPositionsY = new float[] {-0.5f, 3.0f, -0.0f, float.MaxValue},
+            arrayOfPositionsZ = new float[] {0f, 0f, 0f, 0f},
+            arrayOfLocalScaleX = new float[] {1f, -1f, 0.75f, 1f},
+            arrayOfBaseSortingOrder = new int[] {12, -3, 0, int.MaxValue},
+            arrayOfSortingLayerName = new string[] {"Default", null, "Drag_Layer", "Default"},
+            arrayOfIsAllowToDrag = new bool[] {true, false, true, true},
+            arrayOfActiveStatus = new bool[] {true, true, false, true},
+            arrayOfGeneratorObjectUsed = new int[] {2, 0},
+            arrayOfSwitcherObjectsUsed = new bool[] {true},
+            arrayOfStateChangerObjectsUsed = new int[] {3},
+            arrayOfStructure = new serializationInfo[] {
+                new serializationInfo {childIndex = 0, parentIndex = -1},
+                new serializationInfo {childIndex = 1, parentIndex = 0},
+                new serializationInfo {childIndex = 2, parentIndex = -1}},
+            CameraX = 4.5f
+        };
+        var empty = new MyLevelData {
+            arrayOfPositionsX = new float[0], arrayOfPositionsY = new float[0], arrayOfPositionsZ = new float[0],
+            arrayOfLocalScaleX = new float[0], arrayOfBaseSortingOrder = new int[0], arrayOfSortingLayerName = new string[0],
+            arrayOfIsAllowToDrag = new bool[0], arrayOfActiveStatus = new bool[0], arrayOfGeneratorObjectUsed = new int[0],
+            arrayOfSwitcherObjectsUsed = new bool[0], arrayOfStateChangerObjectsUsed = new int[0],
+            arrayOfStructure = new serializationInfo[0], CameraX = -1.0f
+        };
+        using (var f = File.Create(Path.Combine(dir, "dotnet_small.dat"))) new BinaryFormatter().Serialize(f, small);
+        using (var f = File.Create(Path.Combine(dir, "dotnet_empty.dat"))) new BinaryFormatter().Serialize(f, empty);
+    }
+
     // With a path, also writes its stream there, for the other side to decode the same bytes.
     public static void Main(string[] args) {
+        if (args.Length == 2 && args[0] == "--fixtures") {
+            WriteFixtures(args[1]);
+            return;
+        }
         var record = Record();
         var bf = new BinaryFormatter();
         byte[] bytes = null;

@@ -8,6 +8,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -214,101 +217,57 @@ void expectSameAnswer(std::span<const std::uint8_t> bytes, const std::string& wh
     }
 }
 
-// .NET's layout of a record: our writer's, but inline entries counting down from -1.
-Bytes dotNetLayout(const MyLevelData& d) {
-    nrbf::Writer w;
-    w.header(1);
-    w.library(2, "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
-    std::vector<nrbf::MemberDef> members;
-    for (std::size_t k = 0; k < 13; ++k) {
-        MemberType t = k < 4                          ? MemberType::primitiveArrayOf(PrimitiveType::Single)
-                       : k == 5                       ? MemberType::stringArray()
-                       : k == 11                      ? MemberType::classOf("serializationInfo[]", 2)
-                       : k == 12                      ? MemberType::primitiveOf(PrimitiveType::Single)
-                       : (k == 6 || k == 7 || k == 9) ? MemberType::primitiveArrayOf(PrimitiveType::Boolean)
-                                                      : MemberType::primitiveArrayOf(PrimitiveType::Int32);
-        members.push_back({kMyLevelDataMembers[k], t});
-    }
-    w.classWithMembersAndTypes(1, "MyLevelData", members, 2);
-    for (std::int32_t id = 3; id <= 14; ++id) w.memberReference(id);
-    w.f32(d.CameraX);
-    auto floats = [&](std::int32_t id, const std::vector<float>& v) {
-        w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Single);
-        w.f32s(v);
-    };
-    auto ints = [&](std::int32_t id, const std::vector<std::int32_t>& v) {
-        w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Int32);
-        w.i32s(v);
-    };
-    auto bools = [&](std::int32_t id, const std::vector<bool>& v) {
-        w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Boolean);
-        for (bool b : v) w.boolean(b);
-    };
-    floats(3, d.arrayOfPositionsX);
-    floats(4, d.arrayOfPositionsY);
-    floats(5, d.arrayOfPositionsZ);
-    floats(6, d.arrayOfLocalScaleX);
-    ints(7, d.arrayOfBaseSortingOrder);
-    w.arraySingleString(8, static_cast<std::int32_t>(d.arrayOfSortingLayerName.size()));
-    std::vector<std::pair<std::string, std::int32_t>> seen;
-    std::int32_t nextId = 15;
-    for (const auto& s : d.arrayOfSortingLayerName) {
-        if (!s) {
-            w.objectNull();
-            continue;
-        }
-        auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == *s; });
-        if (it != seen.end()) {
-            w.memberReference(it->second);
-        } else {
-            seen.emplace_back(*s, nextId);
-            w.objectString(nextId++, *s);
-        }
-    }
-    bools(9, d.arrayOfIsAllowToDrag);
-    bools(10, d.arrayOfActiveStatus);
-    ints(11, d.arrayOfGeneratorObjectUsed);
-    bools(12, d.arrayOfSwitcherObjectsUsed);
-    ints(13, d.arrayOfStateChangerObjectsUsed);
-    const std::int32_t lengths[1] = {static_cast<std::int32_t>(d.arrayOfStructure.size())};
-    w.binaryArray(14, BinaryArrayType::Single, lengths, {}, MemberType::classOf("serializationInfo", 2));
-    const nrbf::MemberDef entry[2] = {{"childIndex", MemberType::primitiveOf(PrimitiveType::Int32)},
-                                      {"parentIndex", MemberType::primitiveOf(PrimitiveType::Int32)}};
-    for (std::size_t i = 0; i < d.arrayOfStructure.size(); ++i) {
-        const auto id = -static_cast<std::int32_t>(i) - 1;
-        if (i == 0)
-            w.classWithMembersAndTypes(id, "serializationInfo", entry, 2);
-        else
-            w.classWithId(id, -1);
-        w.i32(d.arrayOfStructure[i].childIndex);
-        w.i32(d.arrayOfStructure[i].parentIndex);
-    }
-    w.messageEnd();
-    return w.take();
+Bytes fixture(const char* name) {
+    std::ifstream in(std::string(PLAYSET_TEST_DIR) + "/fixtures/saves/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-MyLevelData smallRecord() {
-    MyLevelData d(3, 3, 1, 1, 1);
-    d.arrayOfPositionsX = {1.5f, -2.0f, 0.25f};
-    d.arrayOfSortingLayerName = {"Default", std::nullopt, "Default"};
-    d.arrayOfIsAllowToDrag = {true, false, true};
-    d.arrayOfStructure = {{0, -1}, {1, 0}, {2, 0}};
-    d.CameraX = 3.0f;
+// The records in tests/fixtures/saves, written by .NET's own serializer (Mono) from
+// bench/SavePeer.cs: `mcs -out:Assembly-CSharp.exe bench/SavePeer.cs` and
+// `mono Assembly-CSharp.exe --fixtures tests/fixtures/saves`.
+MyLevelData dotNetSmall() {
+    MyLevelData d(4, 3, 2, 1, 1);
+    d.arrayOfPositionsX = {1.5f, -2.25f, 0.0f, 100.125f};
+    d.arrayOfPositionsY = {-0.5f, 3.0f, -0.0f, std::numeric_limits<float>::max()};
+    d.arrayOfLocalScaleX = {1.0f, -1.0f, 0.75f, 1.0f};
+    d.arrayOfBaseSortingOrder = {12, -3, 0, std::numeric_limits<std::int32_t>::max()};
+    d.arrayOfSortingLayerName = {"Default", std::nullopt, "Drag_Layer", "Default"};
+    d.arrayOfIsAllowToDrag = {true, false, true, true};
+    d.arrayOfActiveStatus = {true, true, false, true};
+    d.arrayOfGeneratorObjectUsed = {2, 0};
+    d.arrayOfSwitcherObjectsUsed = {true};
+    d.arrayOfStateChangerObjectsUsed = {3};
+    d.arrayOfStructure = {{0, -1}, {1, 0}, {2, -1}};
+    d.CameraX = 4.5f;
     return d;
 }
 
-TEST(LevelDirect, DotNetLayoutReadsToTheRecord) {
-    const MyLevelData d = smallRecord();
-    auto r = fromNrbf(dotNetLayout(d));
-    ASSERT_TRUE(r.ok()) << r.error().describe();
-    EXPECT_TRUE(sameBits(r.value(), d));
+MyLevelData dotNetEmpty() {
+    MyLevelData d(0, 0, 0, 0, 0);
+    d.CameraX = -1.0f;
+    return d;
+}
+
+TEST(LevelDirect, FilesWrittenByDotNetReadToTheirRecords) {
+    const std::pair<const char*, MyLevelData> files[] = {{"dotnet_small.dat", dotNetSmall()},
+                                                         {"dotnet_empty.dat", dotNetEmpty()}};
+    for (const auto& [name, expected] : files) {
+        const Bytes bytes = fixture(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        auto r = fromNrbf(bytes);
+        ASSERT_TRUE(r.ok()) << name << ": " << r.error().describe();
+        EXPECT_TRUE(sameBits(r.value(), expected)) << name;
+        auto general = fromNrbfGeneral(bytes);
+        ASSERT_TRUE(general.ok()) << name << ": " << general.error().describe();
+        EXPECT_TRUE(sameBits(general.value(), expected)) << name;
+    }
 }
 
 TEST(LevelDirect, DamagedStreamsGetTheGeneralReadersAnswer) {
     // Every truncation and every byte set to a handful of values, in our layout and in .NET's:
     // the same record or the same error, word for word.
-    const MyLevelData d = smallRecord();
-    for (const Bytes& full : {toNrbf(d).value(), dotNetLayout(d)}) {
+    for (const Bytes& full : {toNrbf(dotNetSmall()).value(), fixture("dotnet_small.dat")}) {
+        ASSERT_FALSE(full.empty());
         for (std::size_t n = 0; n <= full.size(); ++n) expectSameAnswer(std::span(full.data(), n), "prefix");
         for (std::size_t i = 0; i < full.size(); ++i) {
             for (int v : {0x00, 0x01, 0x02, 0x05, 0x09, 0x0B, 0x0E, 0x7F, 0x80, 0xFF}) {

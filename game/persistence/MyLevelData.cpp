@@ -48,6 +48,7 @@ constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kFirstArrayId = 3;  // arrays 3..14 in member order
 constexpr std::int32_t kFirstFreeId = kFirstArrayId + 12;
+constexpr std::int32_t kOutfitsId = kFirstFreeId;  // only when the record has arrayOfOutfits
 
 bool fitsInt32(std::size_t n) { return n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()); }
 
@@ -85,7 +86,8 @@ bool sameBits(const MyLevelData& a, const MyLevelData& b) {
            a.arrayOfSwitcherObjectsUsed == b.arrayOfSwitcherObjectsUsed &&
            a.arrayOfStateChangerObjectsUsed == b.arrayOfStateChangerObjectsUsed &&
            a.arrayOfStructure == b.arrayOfStructure &&
-           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX);
+           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX) &&
+           a.arrayOfOutfits == b.arrayOfOutfits;
 }
 
 Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view libraryName) {
@@ -104,6 +106,11 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
             return Error{Error::kNoOffset, "MyLevelData: " + std::string(kMyLevelDataMembers[i]) + " has more than 2^31 - 1 entries"};
         estimate += sizes[i] * kEntryBytes[i];
     }
+    if (d.arrayOfOutfits) {
+        if (!fitsInt32(d.arrayOfOutfits->size()))
+            return Error{Error::kNoOffset, "MyLevelData: arrayOfOutfits has more than 2^31 - 1 entries"};
+        estimate += d.arrayOfOutfits->size() * 4 + 64;
+    }
     if (!nrbf::isValidUtf8(libraryName) || !fitsInt32(libraryName.size()))
         return Error{Error::kNoOffset, "the library name is not valid UTF-8"};
 
@@ -114,7 +121,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
     const MemberType floats = MemberType::primitiveArrayOf(PrimitiveType::Single);
     const MemberType ints = MemberType::primitiveArrayOf(PrimitiveType::Int32);
     const MemberType bools = MemberType::primitiveArrayOf(PrimitiveType::Boolean);
-    const nrbf::MemberDef members[13] = {
+    const nrbf::MemberDef members[14] = {
         {kMyLevelDataMembers[0], floats},
         {kMyLevelDataMembers[1], floats},
         {kMyLevelDataMembers[2], floats},
@@ -128,10 +135,13 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         {kMyLevelDataMembers[10], ints},
         {kMyLevelDataMembers[11], MemberType::classOf(std::string(kEntryArrayClass), kLibraryId)},
         {kMyLevelDataMembers[12], MemberType::primitiveOf(PrimitiveType::Single)},
+        {kMyLevelDataOutfitsMember, ints},
     };
-    w.classWithMembersAndTypes(kRootId, kRootClass, members, kLibraryId);
+    const bool outfits = d.arrayOfOutfits.has_value();
+    w.classWithMembersAndTypes(kRootId, kRootClass, std::span(members, outfits ? 14 : 13), kLibraryId);
     for (std::int32_t i = 0; i < 12; ++i) w.memberReference(kFirstArrayId + i);
     w.f32(d.CameraX);
+    if (outfits) w.memberReference(kOutfitsId);
 
     auto floatArray = [&](std::int32_t id, const std::vector<float>& v) {
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Single);
@@ -141,7 +151,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Int32);
         w.i32s(v);
     };
-    std::int32_t nextId = kFirstFreeId;
+    std::int32_t nextId = outfits ? kOutfitsId + 1 : kFirstFreeId;
 
     floatArray(3, d.arrayOfPositionsX);
     floatArray(4, d.arrayOfPositionsY);
@@ -202,6 +212,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
             nrbf::Writer::put32(p + 13, static_cast<std::uint32_t>(d.arrayOfStructure[i].parentIndex));
         }
     }
+    if (outfits) intArray(kOutfitsId, *d.arrayOfOutfits);
     w.messageEnd();
     return w.take();
 }
@@ -283,7 +294,12 @@ public:
 
         std::array<std::size_t, 13> at{};
         at.fill(kMissing);
+        std::size_t outfitsAt = kMissing;
         for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
+            if (meta.memberNames[i] == kMyLevelDataOutfitsMember) {
+                outfitsAt = i;
+                continue;
+            }
             std::size_t k = memberIndex(meta.memberNames[i]);
             if (k == kMissing)
                 reject(root.offset, "MyLevelData has an unexpected member " + quote(meta.memberNames[i]));
@@ -325,6 +341,11 @@ public:
                     break;
                 }
             }
+        }
+        if (outfitsAt != kMissing) {
+            if (meta.hasMemberTypes)
+                checkDeclared(root, meta.memberTypes[outfitsAt], Kind::Ints, kMyLevelDataOutfitsMember);
+            ints(root.slots[outfitsAt], kMyLevelDataOutfitsMember, d.arrayOfOutfits.emplace());
         }
         state_[rootIndex] = kDone;
 
@@ -548,8 +569,8 @@ namespace {
 
 constexpr std::string_view kEntryMembers[2] = {"childIndex", "parentIndex"};
 
-std::array<nrbf::FieldSpec, 13> usualLayout() {
-    std::array<nrbf::FieldSpec, 13> specs;
+std::array<nrbf::FieldSpec, 14> usualLayout() {
+    std::array<nrbf::FieldSpec, 14> specs;
     for (std::size_t k = 0; k < 13; ++k) {
         nrbf::FieldSpec& f = specs[k];
         f.name = kMyLevelDataMembers[k];
@@ -574,6 +595,7 @@ std::array<nrbf::FieldSpec, 13> usualLayout() {
                 break;
         }
     }
+    specs[13] = {kMyLevelDataOutfitsMember, nrbf::FieldKind::PrimitiveArray, PrimitiveType::Int32, {}, {}, true};
     return specs;
 }
 
@@ -595,7 +617,7 @@ void fromLittleEndian(std::span<const std::uint8_t> raw, std::vector<T>& out) {
 // The layout our writer and .NET's give the record, read in one pass straight into it;
 // nothing when the stream needs the general reader (which also words any error).
 std::optional<MyLevelData> readUsualLayout(std::span<const std::uint8_t> bytes) {
-    static const std::array<nrbf::FieldSpec, 13> specs = usualLayout();
+    static const std::array<nrbf::FieldSpec, 14> specs = usualLayout();
     auto fields = nrbf::readDirect(bytes, kRootClass, specs, bytes.size() * kCopyFactor + kCopySlack);
     if (!fields) return std::nullopt;
     auto& f = *fields;
@@ -614,6 +636,7 @@ std::optional<MyLevelData> readUsualLayout(std::span<const std::uint8_t> bytes) 
     d.arrayOfStructure.resize(f[11].count);
     for (std::size_t i = 0; i < f[11].count; ++i) d.arrayOfStructure[i] = {f[11].member(i, 0), f[11].member(i, 1)};
     d.CameraX = std::bit_cast<float>(static_cast<std::uint32_t>(f[12].bits));
+    if (f[13].present) fromLittleEndian(f[13].raw, d.arrayOfOutfits.emplace());
     return d;
 }
 

@@ -890,16 +890,38 @@ public:
         const std::int32_t root = i32();
         if (root != rootId) decline();
         name(rootClass);
-        if (i32() != static_cast<std::int32_t>(fields.size())) decline();
-        for (const auto& f : fields) name(f.name);
-        for (const auto& f : fields) {
+        // The members in the order of `fields`, optional ones possibly left out.
+        const std::int32_t members = i32();
+        if (members < 0 || static_cast<std::size_t>(members) > fields.size()) decline();
+        std::vector<DirectField> out(fields.size());
+        std::size_t next = 0;
+        for (std::int32_t i = 0; i < members; ++i) {
+            const std::size_t len = stringLength();
+            const std::string_view got(reinterpret_cast<const char*>(in_.data() + pos_), len);
+            pos_ += len;
+            while (next < fields.size() && got != fields[next].name) {
+                if (!fields[next].optional) decline();
+                out[next++].present = false;
+            }
+            if (next == fields.size()) decline();
+            ++next;
+        }
+        for (; next < fields.size(); ++next) {
+            if (!fields[next].optional) decline();
+            out[next].present = false;
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
+            const FieldSpec& f = fields[k];
             BinaryType t = f.kind == FieldKind::Primitive        ? BinaryType::Primitive
                            : f.kind == FieldKind::PrimitiveArray ? BinaryType::PrimitiveArray
                            : f.kind == FieldKind::StringArray    ? BinaryType::StringArray
                                                                  : BinaryType::Class;
             if (u8() != static_cast<std::uint8_t>(t)) decline();
         }
-        for (const auto& f : fields) {
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
+            const FieldSpec& f = fields[k];
             if (f.kind == FieldKind::Primitive || f.kind == FieldKind::PrimitiveArray) {
                 if (u8() != static_cast<std::uint8_t>(f.primitive)) decline();
             } else if (f.kind == FieldKind::RecordArray) {
@@ -909,11 +931,11 @@ public:
         }
         if (i32() != library_) decline();
 
-        std::vector<DirectField> out(fields.size());
         std::vector<std::int32_t> pending(fields.size(), 0);
         std::vector<bool> filled(fields.size(), true);
         std::size_t open = 0;
         for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
             if (fields[k].kind == FieldKind::Primitive) {
                 out[k].bits = primitive(fields[k].primitive);
                 continue;

@@ -346,7 +346,7 @@ Result<Stream> decode(std::span<const std::uint8_t> bytes);
 // Direct reader: one pass over the layout that .NET's BinaryFormatter (and our writer) give a
 // class record of arrays, straight into the values, with no object table. It takes only that
 // layout: one library before the root; the root class record first, with typed members in
-// the expected order and its arrays as references; the arrays after it at the top level, each
+// the expected order (optional ones may be left out) and its arrays as references; the arrays after it at the top level, each
 // referenced once; strings inline or referring to strings before them; record elements inline,
 // one typed class record and ClassWithId records after it. Ids are checked unique without a
 // table: the arrays' ids are the root's distinct references, and each string or record inside
@@ -365,9 +365,11 @@ struct FieldSpec {
     // their members, all Int32, in order.
     std::string_view elementClass;
     std::span<const std::string_view> elementMembers;
+    bool optional = false;  // the class record may leave the member out
 };
 
 struct DirectField {
+    bool present = true;                              // false for an optional member left out
     std::uint64_t bits = 0;                           // Primitive: the value's bits
     // PrimitiveArray: the elements as stored, little-endian. RecordArray: the stretch of input
     // from the first element's values to the last's, element i's member m at i * stride + 4 * m.

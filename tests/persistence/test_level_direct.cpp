@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <fstream>
@@ -196,6 +197,26 @@ TEST_P(DirectReader, TakesOnlyTheUsualLayout) {
     }
 }
 
+TEST(DirectReader, OptionalMembersMayBeLeftOut) {
+    // An optional member before "ids" and one after the last: both left out of the stream.
+    const nrbf::FieldSpec withOptional[7] = {
+        kToy[0],
+        {"before", FieldKind::PrimitiveArray, PrimitiveType::Int32, {}, {}, true},
+        kToy[1], kToy[2], kToy[3], kToy[4],
+        {"after", FieldKind::PrimitiveArray, PrimitiveType::Int32, {}, {}, true},
+    };
+    const Bytes bytes = write(Layout{});
+    auto fields = nrbf::readDirect(bytes, "Toy", withOptional, 1 << 20);
+    ASSERT_TRUE(fields.has_value());
+    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ((*fields)[k].present, k != 1 && k != 6) << k;
+    EXPECT_EQ((*fields)[4].strings.size(), 5u);
+    // Left out when required: declined.
+    nrbf::FieldSpec required[7];
+    std::copy(std::begin(withOptional), std::end(withOptional), required);
+    required[6].optional = false;
+    EXPECT_FALSE(nrbf::readDirect(bytes, "Toy", required, 1 << 20).has_value());
+}
+
 TEST(DirectReader, DeclinesEveryTruncation) {
     const Bytes full = write(Layout{});
     for (std::size_t n = 0; n < full.size(); ++n)
@@ -266,7 +287,9 @@ TEST(LevelDirect, FilesWrittenByDotNetReadToTheirRecords) {
 TEST(LevelDirect, DamagedStreamsGetTheGeneralReadersAnswer) {
     // Every truncation and every byte set to a handful of values, in our layout and in .NET's:
     // the same record or the same error, word for word.
-    for (const Bytes& full : {toNrbf(dotNetSmall()).value(), fixture("dotnet_small.dat")}) {
+    MyLevelData dressed = dotNetSmall();
+    dressed.arrayOfOutfits = std::vector<std::int32_t>{0, -1, 2, 1, 1, -1};
+    for (const Bytes& full : {toNrbf(dotNetSmall()).value(), toNrbf(dressed).value(), fixture("dotnet_small.dat")}) {
         ASSERT_FALSE(full.empty());
         for (std::size_t n = 0; n <= full.size(); ++n) expectSameAnswer(std::span(full.data(), n), "prefix");
         for (std::size_t i = 0; i < full.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
-// A small MS-NRBF (.NET Remoting Binary Format) codec: a record-by-record writer and a strict
-// decoder into a flat object table. It knows nothing of game types; MyLevelData maps its
-// record onto it.
+// A small MS-NRBF (.NET Remoting Binary Format) codec: a record-by-record writer, a strict
+// decoder into a flat object table, and a one-pass reader for the usual layout of a class of
+// arrays. It knows nothing of game types; MyLevelData maps its record onto it.
 
 #include <bit>
 #include <cstddef>

@@ -90,6 +90,11 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& data, std::string_vi
 // missing, extra or mistyped members, null arrays, objects outside the record, reference
 // cycles, and everything nrbf::decode rejects. arrayOfOutfits may be there or not; when it is
 // it must be an Int32 array (its length is for the scene to judge).
+// The usual layout (ours and .NET's) is read in one pass straight into the record; any other
+// goes through fromNrbfGeneral, with the same result.
 Result<MyLevelData> fromNrbf(std::span<const std::uint8_t> bytes);
+
+// The general reader alone (object table, then mapping); tests hold fromNrbf to it.
+Result<MyLevelData> fromNrbfGeneral(std::span<const std::uint8_t> bytes);
 
 }  // namespace playset::persistence

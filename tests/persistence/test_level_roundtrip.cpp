@@ -383,6 +383,9 @@ TEST_P(LevelVariant, DecodesToTheSameRecord) {
         auto back = fromNrbf(bytes);
         ASSERT_TRUE(back.ok()) << back.error().describe();
         EXPECT_TRUE(sameBits(back.value(), d));
+        auto general = fromNrbfGeneral(bytes);
+        ASSERT_TRUE(general.ok()) << general.error().describe();
+        EXPECT_TRUE(sameBits(general.value(), d));
     }
 }
 

@@ -126,26 +126,32 @@ Routine StateSaverAndLoader::LoadTheState() {
 }
 
 std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
-    const std::size_t n = arrayOfObjectStateToSave.size();
+    // The scene's lists only grow at their end, so a file saved before a list grew still names
+    // the same things by the same positions: it may be shorter than a list (what was added since
+    // stays as the scene makes it), never longer, and its per-object arrays go in step.
+    const std::size_t n = d.arrayOfPositionsX.size();
     auto sizeIs = [](const auto& v, std::size_t want, const char* name) -> std::string {
         if (v.size() == want) return {};
-        return std::string(name) + " has " + std::to_string(v.size()) + " entries, the scene " + std::to_string(want);
+        return std::string(name) + " has " + std::to_string(v.size()) + " entries, arrayOfPositionsX " +
+               std::to_string(want);
+    };
+    auto atMost = [](std::size_t have, std::size_t most, const char* name) -> std::string {
+        if (have <= most) return {};
+        return std::string(name) + " has " + std::to_string(have) + " entries, the scene " + std::to_string(most);
     };
     for (const std::string& why :
-         {sizeIs(d.arrayOfPositionsX, n, "arrayOfPositionsX"), sizeIs(d.arrayOfPositionsY, n, "arrayOfPositionsY"),
-          sizeIs(d.arrayOfPositionsZ, n, "arrayOfPositionsZ"), sizeIs(d.arrayOfLocalScaleX, n, "arrayOfLocalScaleX"),
+         {sizeIs(d.arrayOfPositionsY, n, "arrayOfPositionsY"), sizeIs(d.arrayOfPositionsZ, n, "arrayOfPositionsZ"),
+          sizeIs(d.arrayOfLocalScaleX, n, "arrayOfLocalScaleX"),
           sizeIs(d.arrayOfBaseSortingOrder, n, "arrayOfBaseSortingOrder"),
           sizeIs(d.arrayOfSortingLayerName, n, "arrayOfSortingLayerName"),
           sizeIs(d.arrayOfIsAllowToDrag, n, "arrayOfIsAllowToDrag"), sizeIs(d.arrayOfActiveStatus, n, "arrayOfActiveStatus"),
-          sizeIs(d.arrayOfGeneratorObjectUsed, arrayOfGeneratorsObjects.size(), "arrayOfGeneratorObjectUsed"),
-          sizeIs(d.arrayOfSwitcherObjectsUsed, arrayOfSwitcherObjects.size(), "arrayOfSwitcherObjectsUsed"),
-          sizeIs(d.arrayOfStateChangerObjectsUsed, arrayOfStateChangerObjects.size(), "arrayOfStateChangerObjectsUsed")})
+          atMost(n, arrayOfObjectStateToSave.size(), "arrayOfPositionsX"),
+          atMost(d.arrayOfGeneratorObjectUsed.size(), arrayOfGeneratorsObjects.size(), "arrayOfGeneratorObjectUsed"),
+          atMost(d.arrayOfSwitcherObjectsUsed.size(), arrayOfSwitcherObjects.size(), "arrayOfSwitcherObjectsUsed"),
+          atMost(d.arrayOfStateChangerObjectsUsed.size(), arrayOfStateChangerObjects.size(),
+                 "arrayOfStateChangerObjectsUsed"),
+          atMost(d.arrayOfStructure.size(), arrayOfAllObjects.size(), "arrayOfStructure")})
         if (!why.empty()) return why;
-    // Hierarchy lists only grow at their end, so a file saved before a scene's list grew still
-    // names the same nodes; those added since keep their authored parents.
-    if (d.arrayOfStructure.size() > arrayOfAllObjects.size())
-        return "arrayOfStructure has " + std::to_string(d.arrayOfStructure.size()) + " entries, the scene " +
-               std::to_string(arrayOfAllObjects.size());
 
     const int all = static_cast<int>(arrayOfAllObjects.size());
     for (std::size_t k = 0; k < d.arrayOfStructure.size(); ++k) {
@@ -167,8 +173,8 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
         const auto& outfits = *d.arrayOfOutfits;
         constexpr std::size_t k = persistence::kOutfitNumbersPerObject;
         if (outfits.size() != k * n)
-            return "arrayOfOutfits has " + std::to_string(outfits.size()) + " numbers, the scene's " +
-                   std::to_string(n) + " objects " + std::to_string(k * n);
+            return "arrayOfOutfits has " + std::to_string(outfits.size()) + " numbers, its " + std::to_string(n) +
+                   " objects " + std::to_string(k * n);
         for (std::size_t i = 0; i < n; ++i) {
             const SavedLook look{outfits[k * i], outfits[k * i + 1], outfits[k * i + 2]};
             if (!arrayOfObjectStateToSave[i]) continue;
@@ -176,7 +182,7 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
                 return "entry " + std::to_string(i) + " cannot wear its outfit: " + why;
         }
     }
-    for (std::size_t i = 0; i < arrayOfStateChangerObjects.size(); ++i) {
+    for (std::size_t i = 0; i < d.arrayOfStateChangerObjectsUsed.size(); ++i) {
         const int c = d.arrayOfStateChangerObjectsUsed[i];
         const int most = arrayOfStateChangerObjects[i] ? stateCount(*arrayOfStateChangerObjects[i]) : 0;
         // A count past the looks cannot come from a tap; a huge one would hold the frame.
@@ -210,17 +216,17 @@ void StateSaverAndLoader::apply(const MyLevelData& d) {
         }
         cam->node()->setPosition(Vec3(x, at.y, at.z));
     }
-    for (std::size_t i = 0; i < arrayOfGeneratorsObjects.size(); ++i)
+    for (std::size_t i = 0; i < d.arrayOfGeneratorObjectUsed.size(); ++i)
         if (auto& g = arrayOfGeneratorsObjects[i]) g->currentIndexToActive = d.arrayOfGeneratorObjectUsed[i];
     bool tapped = false;
-    for (std::size_t i = 0; i < arrayOfSwitcherObjects.size(); ++i) {
+    for (std::size_t i = 0; i < d.arrayOfSwitcherObjectsUsed.size(); ++i) {
         auto& s = arrayOfSwitcherObjects[i];
         if (s && !d.arrayOfSwitcherObjectsUsed[i]) {
             s->OnMouseDown();
             tapped = true;
         }
     }
-    for (std::size_t i = 0; i < arrayOfStateChangerObjects.size(); ++i) {
+    for (std::size_t i = 0; i < d.arrayOfStateChangerObjectsUsed.size(); ++i) {
         auto& s = arrayOfStateChangerObjects[i];
         if (!s) continue;
         for (int k = 0; k < d.arrayOfStateChangerObjectsUsed[i]; ++k) {
@@ -230,14 +236,14 @@ void StateSaverAndLoader::apply(const MyLevelData& d) {
     }
     // The taps above take the pan lock as a finger would; no finger will lift to free it.
     if (tapped) CameraController::stop = false;
-    for (std::size_t i = 0; i < arrayOfObjectStateToSave.size(); ++i) {
+    for (std::size_t i = 0; i < d.arrayOfPositionsX.size(); ++i) {
         auto& o = arrayOfObjectStateToSave[i];
         if (!o || carried(o->node())) continue;
         o->node()->setLocalPosition(Vec3(d.arrayOfPositionsX[i], d.arrayOfPositionsY[i], 0.0f));
         const float s = d.arrayOfLocalScaleX[i];
         o->node()->setLocalScale(Vec3(s, s, 1.0f));
     }
-    for (std::size_t i = 0; i < arrayOfObjectStateToSave.size(); ++i) {
+    for (std::size_t i = 0; i < d.arrayOfPositionsX.size(); ++i) {
         auto& o = arrayOfObjectStateToSave[i];
         if (!o || carried(o->node())) continue;
         o->isAllowToDrag = d.arrayOfIsAllowToDrag[i];

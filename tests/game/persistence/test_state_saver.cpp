@@ -254,11 +254,16 @@ const BadFile kBadFiles[] = {
          writeRecord(f, d);
      },
      "does not fit"},
-    {"FewerObjects",
-     [](const std::filesystem::path& f, MyLevelData) {
-         MyLevelData d(1, 0, 0, 0, 0);
-         d.arrayOfPositionsX[0] = 40.0f;
-         d.arrayOfSortingLayerName[0] = "Default";
+    {"MoreObjectsThanTheScene",
+     [](const std::filesystem::path& f, MyLevelData d) {
+         d.arrayOfPositionsX.push_back(1.0f);
+         d.arrayOfPositionsY.push_back(1.0f);
+         d.arrayOfPositionsZ.push_back(0.0f);
+         d.arrayOfLocalScaleX.push_back(1.0f);
+         d.arrayOfBaseSortingOrder.push_back(0);
+         d.arrayOfSortingLayerName.push_back(std::string("Default"));
+         d.arrayOfIsAllowToDrag.push_back(true);
+         d.arrayOfActiveStatus.push_back(true);
          writeRecord(f, d);
      },
      "does not fit"},
@@ -299,7 +304,7 @@ TEST_P(DamagedSave, LeavesTheSceneAsItWasMadeAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSave, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StateSaver, AFileSavedBeforeTheHierarchyListGrewStillRestores) {
+TEST(StateSaver, AFileSavedBeforeTheScenesListsGrewStillRestores) {
     ShellWorld s("shorter_hierarchy");
     s.open(3);
     s.w->seconds(2.5f);
@@ -307,16 +312,28 @@ TEST(StateSaver, AFileSavedBeforeTheHierarchyListGrewStillRestores) {
     MyLevelData older = authored;
     for (auto& x : older.arrayOfPositionsX) x += 1.0f;
     older.CameraX += 2.0f;
-    // The list held three nodes fewer when this file was written.
+    // The hierarchy list held three nodes fewer and the scene tracked one object fewer when this
+    // file was written.
     older.arrayOfStructure.resize(older.arrayOfStructure.size() - 3);
+    for (auto* v : {&older.arrayOfPositionsX, &older.arrayOfPositionsY, &older.arrayOfPositionsZ,
+                    &older.arrayOfLocalScaleX})
+        v->pop_back();
+    older.arrayOfBaseSortingOrder.pop_back();
+    older.arrayOfSortingLayerName.pop_back();
+    older.arrayOfIsAllowToDrag.pop_back();
+    older.arrayOfActiveStatus.pop_back();
     writeRecord(s.saveFile("Sandbox"), older);
 
     s.restart();
     s.open(3);
     s.w->seconds(2.5f);
     const MyLevelData now = saver().capture();
-    for (std::size_t i = 0; i < older.arrayOfPositionsX.size(); ++i)
+    const std::size_t kept = older.arrayOfPositionsX.size();
+    ASSERT_EQ(now.arrayOfPositionsX.size(), kept + 1);
+    for (std::size_t i = 0; i < kept; ++i)
         EXPECT_NEAR(now.arrayOfPositionsX[i], older.arrayOfPositionsX[i], 2e-3f) << "object " << i;
+    EXPECT_NEAR(now.arrayOfPositionsX[kept], authored.arrayOfPositionsX[kept], 2e-3f)
+        << "the object tracked since stays as the scene makes it";
     EXPECT_NEAR(now.CameraX, older.CameraX, 2e-3f);
     EXPECT_FALSE(s.e().log().contains("does not fit"));
 

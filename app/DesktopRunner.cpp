@@ -1,4 +1,7 @@
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +34,12 @@ void logProblems(Engine& engine, const std::vector<std::string>& lines) {
 
 int runDesktop(const Options& options) {
     const auto started = Clock::now();
+#ifdef __GLIBC__
+    // Every thread that rasterizes art would get an allocator arena of its own and keep it
+    // resident (about 0.4 MB apiece) for the rest of the run; one shared arena serves this game
+    // as fast (the pictures' pixels are few large blocks).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Declared first, so SDL quits after everything that uses it is gone (the sound device too).
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }

@@ -139,9 +139,13 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
           sizeIs(d.arrayOfIsAllowToDrag, n, "arrayOfIsAllowToDrag"), sizeIs(d.arrayOfActiveStatus, n, "arrayOfActiveStatus"),
           sizeIs(d.arrayOfGeneratorObjectUsed, arrayOfGeneratorsObjects.size(), "arrayOfGeneratorObjectUsed"),
           sizeIs(d.arrayOfSwitcherObjectsUsed, arrayOfSwitcherObjects.size(), "arrayOfSwitcherObjectsUsed"),
-          sizeIs(d.arrayOfStateChangerObjectsUsed, arrayOfStateChangerObjects.size(), "arrayOfStateChangerObjectsUsed"),
-          sizeIs(d.arrayOfStructure, arrayOfAllObjects.size(), "arrayOfStructure")})
+          sizeIs(d.arrayOfStateChangerObjectsUsed, arrayOfStateChangerObjects.size(), "arrayOfStateChangerObjectsUsed")})
         if (!why.empty()) return why;
+    // Hierarchy lists only grow at their end, so a file saved before a scene's list grew still
+    // names the same nodes; those added since keep their authored parents.
+    if (d.arrayOfStructure.size() > arrayOfAllObjects.size())
+        return "arrayOfStructure has " + std::to_string(d.arrayOfStructure.size()) + " entries, the scene " +
+               std::to_string(arrayOfAllObjects.size());
 
     const int all = static_cast<int>(arrayOfAllObjects.size());
     for (std::size_t k = 0; k < d.arrayOfStructure.size(); ++k) {

@@ -156,6 +156,32 @@ void expectSameArrangement(const MyLevelData& want, const MyLevelData& got) {
     EXPECT_NEAR(want.CameraX, got.CameraX, 2e-3f);
 }
 
+// Where each tracked object is in the world and what holds it: the record alone cannot show an
+// object that came back at the right local place under the wrong parent.
+struct Placement {
+    std::string parent;
+    Vec3 world;
+};
+
+std::vector<Placement> placements() {
+    std::vector<Placement> out;
+    for (auto& o : saver().arrayOfObjectStateToSave) {
+        Node* n = o->node();
+        out.push_back({n->parent() ? n->parent()->path() : "", n->position()});
+    }
+    return out;
+}
+
+void expectSamePlacements(const std::vector<Placement>& want, const std::vector<Placement>& got) {
+    ASSERT_EQ(want.size(), got.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string what = saver().arrayOfObjectStateToSave[i]->node()->name;
+        EXPECT_EQ(want[i].parent, got[i].parent) << what;
+        EXPECT_NEAR(want[i].world.x, got[i].world.x, 2e-3f) << what;
+        EXPECT_NEAR(want[i].world.y, got[i].world.y, 2e-3f) << what;
+    }
+}
+
 class SaveAndReturn : public ::testing::TestWithParam<PlayScene> {};
 
 TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReopening) {
@@ -172,14 +198,17 @@ TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReope
     auto saved = persistence::readLevelFile(s.saveFile(p.name));
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_NE(saved.value(), authored) << "the child's play changed nothing";
+    s.w->seconds(1.2f);  // the bar has closed; the scene is about to go
+    const std::vector<Placement> left = placements();
 
-    s.throughLoading();
+    s.w->seconds(4.7f);  // the rest of the way through the loading screen
     ASSERT_EQ(s.scene(), "1.SelectionScene");
     s.press("/Canvas/Card" + std::to_string(p.index));
     s.throughLoading();
     ASSERT_EQ(s.scene(), p.name);
     s.w->seconds(2.5f);  // the restore, then the characters' second settling
     expectSameArrangement(saved.value(), saver().capture());
+    expectSamePlacements(left, placements());
     EXPECT_FALSE(CameraController::stop) << "the restore's taps leave the pan free";
 
     // Closed and opened again: the same.
@@ -187,6 +216,7 @@ TEST_P(SaveAndReturn, TheSceneIsAsTheChildLeftItThroughTheSelectionAndAfterReope
     s.open(p.index);
     s.w->seconds(2.5f);
     expectSameArrangement(saved.value(), saver().capture());
+    expectSamePlacements(left, placements());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, SaveAndReturn, ::testing::ValuesIn(kScenes),
@@ -263,6 +293,39 @@ TEST_P(DamagedSave, LeavesTheSceneAsItWasMadeAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSave, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StateSaver, AFileSavedBeforeTheHierarchyListGrewStillRestores) {
+    ShellWorld s("shorter_hierarchy");
+    s.open(3);
+    s.w->seconds(2.5f);
+    const MyLevelData authored = saver().capture();
+    MyLevelData older = authored;
+    for (auto& x : older.arrayOfPositionsX) x += 1.0f;
+    older.CameraX += 2.0f;
+    // The list held three nodes fewer when this file was written.
+    older.arrayOfStructure.resize(older.arrayOfStructure.size() - 3);
+    writeRecord(s.saveFile("Sandbox"), older);
+
+    s.restart();
+    s.open(3);
+    s.w->seconds(2.5f);
+    const MyLevelData now = saver().capture();
+    for (std::size_t i = 0; i < older.arrayOfPositionsX.size(); ++i)
+        EXPECT_NEAR(now.arrayOfPositionsX[i], older.arrayOfPositionsX[i], 2e-3f) << "object " << i;
+    EXPECT_NEAR(now.CameraX, older.CameraX, 2e-3f);
+    EXPECT_FALSE(s.e().log().contains("does not fit"));
+
+    // One entry more than the list has is a file of some other scene's list: refused whole.
+    MyLevelData longer = saver().capture();
+    longer.arrayOfStructure.push_back(longer.arrayOfStructure.back());
+    for (auto& x : longer.arrayOfPositionsX) x += 1.0f;
+    writeRecord(s.saveFile("Sandbox"), longer);
+    s.restart();
+    s.open(3);
+    s.w->seconds(2.5f);
+    EXPECT_TRUE(s.e().log().contains("does not fit"));
+    expectSameArrangement(authored, saver().capture());
+}
 
 // ------------------------------------------------------------------------------------------------
 

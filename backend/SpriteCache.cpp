@@ -257,13 +257,18 @@ SpriteCache::Wanted spritesOnScreen(const Engine& engine, SpriteCache::Wanted wa
         return std::max(p.x, q.x) >= -margin && std::min(p.x, q.x) <= static_cast<float>(screen.width) + margin &&
                std::max(p.y, q.y) >= -margin && std::min(p.y, q.y) <= static_cast<float>(screen.height) + margin;
     };
-    std::set<const Sprite*> needed, hidden;
+    // A picture is left out only when every use of it is a sprite renderer off the screen (each
+    // sprite renderer is one entry of `wanted`; particles, lines and meshes are kept).
+    std::map<const Sprite*, int> uses, hiddenUses;
+    for (const auto& w : wanted) ++uses[w.first];
     for (Renderer* r : engine.sortedRenderers()) {
         auto* s = dynamic_cast<SpriteRenderer*>(r);
-        if (!s || !s->sprite) continue;
-        (shown(s->bounds()) ? needed : hidden).insert(s->sprite.get());
+        if (s && s->sprite && !shown(s->bounds())) ++hiddenUses[s->sprite.get()];
     }
-    std::erase_if(wanted, [&](const auto& w) { return hidden.count(w.first) && !needed.count(w.first); });
+    std::erase_if(wanted, [&](const auto& w) {
+        auto it = hiddenUses.find(w.first);
+        return it != hiddenUses.end() && it->second >= uses[w.first];
+    });
     return wanted;
 }
 

@@ -93,7 +93,7 @@ private:
 // Of `wanted` (the sprites a frame of `engine` draws), those whose sprite renderers the screen
 // shows now (bounds against the main camera's view): what to rasterize before a first frame. The
 // rest waits until the camera first shows it, when drawing rasterizes it before drawing it, so
-// only what a child pans to takes memory. A picture any shown sprite uses is kept at every scale.
+// only what a child pans to takes memory. A picture anything shown uses is kept at every scale.
 SpriteCache::Wanted spritesOnScreen(const Engine& engine, SpriteCache::Wanted wanted);
 
 }  // namespace playset::backend

@@ -49,20 +49,27 @@ TEST(FirstFrameRasters, SpritesMadeWhenFirstShownDrawAsIfMadeAhead) {
     EngineConfig config;
     config.contentDir = backendTestContent();
     config.screen = ScreenSize{300, 200};
-    // Straddling the left edge, turned into the top right corner, and off to the right (the dot,
-    // drawn only once the camera has moved to it).
+    // Straddling the left edge, turned into the top right corner, and off to the right: the dot,
+    // drawn only once the camera has moved to it, and an arrow whose picture the sparks on the
+    // screen use too.
     World w(R"({"name": "Lazy", "nodes": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 5}]},
         {"name": "Left", "position": [-7.9, 0, 0], "scale": 2,
          "components": [{"type": "SpriteRenderer", "sprite": "test/frame.svg", "color": [1, 0, 0, 1]}]},
         {"name": "Corner", "position": [8.2, 5.6, 0], "rotation": [0, 0, 45], "scale": 2,
-         "components": [{"type": "SpriteRenderer", "sprite": "test/arrow.svg"}]},
+         "components": [{"type": "SpriteRenderer", "sprite": "test/frame.svg"}]},
         {"name": "FarAway", "position": [12, 0, 0], "scale": 3,
-         "components": [{"type": "SpriteRenderer", "sprite": "test/dot.svg"}]}
+         "components": [{"type": "SpriteRenderer", "sprite": "test/dot.svg"}]},
+        {"name": "FarArrow", "position": [12, 3, 0],
+         "components": [{"type": "SpriteRenderer", "sprite": "test/arrow.svg"}]},
+        {"name": "Sparks", "position": [0, 0, 0], "components": [{"type": "ParticleSystem", "sprite": "test/arrow.svg",
+         "looping": false, "duration": 1, "rateOverTime": 0, "bursts": [{"time": 0, "count": 8}],
+         "startSpeedMin": 2, "startSpeedMax": 2, "startLifetimeMin": 5, "startLifetimeMax": 5,
+         "startSizeMin": 0.5, "startSizeMax": 0.5, "spreadAngle": 360}]}
     ]})",
             config);
-    w.frames(1);
+    w.frames(5);
     Engine& e = w.engine();
     const auto all = backend::spritesToDraw(e);
     const auto shown = backend::spritesOnScreen(e, all);

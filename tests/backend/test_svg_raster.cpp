@@ -1,9 +1,13 @@
 // Large SVGs are rasterized in bands on several threads; put back together they must be the
 // picture rasterized whole (no seams, nothing shifted).
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include "backend/SvgRaster.h"
@@ -119,6 +123,33 @@ TEST(SvgBands, RootSizesAreReadWhateverTheQuotingAndSpacing) {
             EXPECT_DOUBLE_EQ(root.height, c.boxHeight);
         }
     }
+}
+
+// A picture that cannot be read still stops the load with the file's name and what is wrong.
+TEST(SvgBands, UnreadablePicturesAreRefusedNamingTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("playset_svg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    std::ofstream(dir / "sprites" / "nosize.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)";
+    std::ofstream(dir / "sprites" / "text.svg") << "just some words";
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"nosize.svg", "not a PNG or SVG picture with a size"},
+                 {"text.svg", "not a PNG or SVG picture with a size"},
+                 {"missing.svg", "cannot open"}};
+    Assets assets(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            assets.sprite(c.file);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find((dir / "sprites" / c.file).string()), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

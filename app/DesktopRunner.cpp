@@ -1,4 +1,7 @@
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,28 +29,22 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 void logProblems(Engine& engine, const std::vector<std::string>& lines) {
     for (const auto& l : lines) engine.log().warning(l);
 }
+
 }  // namespace
 
 int runDesktop(const Options& options) {
     const auto started = Clock::now();
-    backend::setDesktopHints();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "playset: no display to open a window on (" << SDL_GetError()
-                  << "); use --headless to run without one\n";
-        return 1;
-    }
+#ifdef __GLIBC__
+    // Every thread that rasterizes art would get an allocator arena of its own and keep it
+    // resident (about 0.4 MB apiece) for the rest of the run; one shared arena serves this game
+    // as fast (the pictures' pixels are few large blocks).
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    // Declared first, so SDL quits after everything that uses it is gone (the sound device too).
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdlQuit;
-    // With no display SDL may fall back to a driver that draws nowhere; a window nobody can see
-    // is no game, unless someone asked for that driver by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string videoDriver = driver ? driver : "";
-    if ((videoDriver == "offscreen" || videoDriver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-        std::cerr << "playset: no display to open a window on (only SDL's " << videoDriver
-                  << " driver is available); use --headless to run without one\n";
-        return 1;
-    }
+    backend::setDesktopHints();
 
     std::string error;
     Options o = options;
@@ -56,24 +53,53 @@ int runDesktop(const Options& options) {
     // Opened after the first frame: probing for a sound device must not hold up the window.
     auto audio = std::make_shared<backend::SdlAudioDevice>(content / "sounds", true);
     auto platform = std::make_shared<backend::SdlPlatform>();
-    Session session(o, std::cout, std::cerr, platform, audio);
+    Session session(o, std::cout, std::cerr, platform, audio, Session::SceneLater{});
     if (!session.ok()) return session.exitCode();
     Engine& engine = session.engine();
-    const double sceneAt = secondsSince(started);
 
-    // The scene's art is rasterized while the window and its renderer start, which takes a
-    // while on some systems; on a high-DPI screen the guess is wrong and drawing redoes it.
-    auto rasters = std::async(std::launch::async,
-                              [dir = engine.assets().contentDir() / "sprites", density = backend::worldDensity(engine),
-                               wanted = backend::spritesToDraw(engine)] {
-                                  return backend::SpriteCache::rasterize(dir, density, 8192, wanted);
-                              });
+    // The scene loads, and the art its first frame shows is rasterized, while SDL starts and the
+    // window opens (each takes a while). On a high-DPI screen the density guessed here is wrong
+    // and drawing rasterizes again.
+    struct Loaded {
+        bool ok = false;
+        double at = 0.0;
+        backend::SpriteCache::Rasters rasters;
+    };
+    auto loading = std::async(std::launch::async, [&session, &engine, started] {
+        Loaded l;
+        l.ok = session.openStartingScene();
+        if (l.ok)
+            l.rasters = backend::SpriteCache::rasterize(engine.assets().contentDir() / "sprites",
+                                                        backend::worldDensity(engine), 8192,
+                                                        backend::spritesOnScreen(engine, backend::spritesToDraw(engine)));
+        l.at = secondsSince(started);
+        return l;
+    });
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        loading.wait();
+        std::cerr << "playset: no display to open a window on (" << SDL_GetError()
+                  << "); use --headless to run without one\n";
+        return 1;
+    }
+    // With no display SDL may fall back to a driver that draws nowhere; a window nobody can see
+    // is no game, unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string videoDriver = driver ? driver : "";
+    if ((videoDriver == "offscreen" || videoDriver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        loading.wait();
+        std::cerr << "playset: no display to open a window on (only SDL's " << videoDriver
+                  << " driver is available); use --headless to run without one\n";
+        return 1;
+    }
     auto window = backend::Window::open({options.width, options.height, options.fullscreen, "Playset"}, &error);
+    const double windowAt = secondsSince(started);
+    Loaded loaded = loading.get();
+    if (!loaded.ok) return session.exitCode();
     if (!window) {
         std::cerr << "playset: " << error << "; use --headless to run without a display\n";
         return 1;
     }
-    const double windowAt = secondsSince(started);
+    const double sceneAt = loaded.at;
     int ww = 0, wh = 0, pw = 0, ph = 0;
     window->windowSize(ww, wh);
     window->pixelSize(pw, ph);
@@ -85,7 +111,7 @@ int runDesktop(const Options& options) {
     window->fitViewport();
     backend::Drawer drawer(window->renderer(), engine.assets().contentDir());
     drawer.sprites().setDensity(backend::worldDensity(engine));
-    drawer.sprites().adopt(rasters.get());
+    drawer.sprites().adopt(std::move(loaded.rasters));
     backend::InputTranslator input;
     input.setWindowSize(ww, wh, pw, ph);
 
@@ -132,9 +158,10 @@ int runDesktop(const Options& options) {
         if (frames == 1) {
             auto ms = [](double s) { return std::to_string(static_cast<int>(s * 1000.0 + 0.5)); };
             const double drawn = secondsSince(started);
+            // The scene and the window were made side by side; the frame waited for both.
             engine.log().info("First frame drawn " + ms(drawn) + " ms after start (scene " + ms(sceneAt) +
-                              " ms, window " + ms(windowAt - sceneAt) + " ms, first frame " + ms(drawn - windowAt) +
-                              " ms)");
+                              " ms, window " + ms(windowAt) + " ms, first frame " +
+                              ms(drawn - std::max(sceneAt, windowAt)) + " ms)");
             audio->open();
             engine.log().info(audio->status());
         }

@@ -144,12 +144,23 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     }
     if (*sceneOpt) {
         long long n = -1;
-        const auto scenes = buildScenes(contentDirOf(o));
+        // The scenes' own names are read (every scene file parsed) only for a message.
         if (!wholeNumber(scene, n) || n < 0)
-            return fail("--scene: expected the number of a scene (" + listScenes(scenes) + "), got '" + scene + "'");
-        bool known = false;
-        for (const auto& s : scenes) known = known || s.index == n;
-        if (!scenes.empty() && !known) return fail("--scene " + scene + ": this build has no such scene; its scenes are " + listScenes(scenes));
+            return fail("--scene: expected the number of a scene (" + listScenes(buildScenes(contentDirOf(o))) +
+                        "), got '" + scene + "'");
+        Project project;
+        try {
+            project = Project::load(contentDirOf(o) / "project.json");
+        } catch (const std::exception&) {
+        }
+        bool any = false, known = false;
+        for (std::size_t i = 0; i < project.scenes.size(); ++i) {
+            any = any || !project.scenes[i].empty();
+            known = known || (!project.scenes[i].empty() && static_cast<long long>(i) == n);
+        }
+        if (any && !known)
+            return fail("--scene " + scene + ": this build has no such scene; its scenes are " +
+                        listScenes(buildScenes(contentDirOf(o))));
         o.scene = static_cast<int>(n);
     }
     if (*secondsOpt) {

@@ -21,7 +21,14 @@ int Session::startingScene(const Project& project, const Options& options) {
 }
 
 Session::Session(const Options& options, std::ostream& out, std::ostream& err, std::shared_ptr<Platform> platform,
-                 std::shared_ptr<AudioDevice> audio) {
+                 std::shared_ptr<AudioDevice> audio)
+    : Session(options, out, err, std::move(platform), std::move(audio), SceneLater{}) {
+    if (ok()) openStartingScene();
+}
+
+Session::Session(const Options& options, std::ostream& out, std::ostream& err, std::shared_ptr<Platform> platform,
+                 std::shared_ptr<AudioDevice> audio, SceneLater)
+    : options_(options), err_(err) {
     EngineConfig cfg;
     if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
     cfg.dataDir = options.dataDir.empty() ? defaultDataDirectory() : std::filesystem::path(options.dataDir);
@@ -52,6 +59,12 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
         out << line << "\n" << std::flush;
         if (logFile_) logFile_ << line << "\n" << std::flush;
     };
+}
+
+bool Session::openStartingScene() {
+    if (!ok()) return false;
+    const Options& options = options_;
+    std::ostream& err = err_;
     const int scene = startingScene(engine_->project(), options);
     const auto& built = engine_->project().scenes;
     if (scene < 0 || static_cast<std::size_t>(scene) >= built.size() || built[static_cast<std::size_t>(scene)].empty()) {
@@ -63,14 +76,14 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
             err << "playset: there is no scene " << scene << " in this build; its scenes are " << listScenes(scenes)
                 << "\n";
         exitCode_ = 1;
-        return;
+        return false;
     }
     try {
         engine_->loadSceneNow(scene);
     } catch (const std::exception& e) {
         err << "playset: cannot open scene " << scene << ": " << e.what() << "\n";
         exitCode_ = 1;
-        return;
+        return false;
     }
     if (!options.recordFile.empty()) {
         std::string why;
@@ -78,8 +91,10 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err, s
         if (!recorder_) {
             err << "playset: --record: " << why << "\n";
             exitCode_ = 2;
+            return false;
         }
     }
+    return true;
 }
 
 Session::~Session() {

@@ -20,8 +20,17 @@ class Recorder;
 // steps through here records, whatever its input comes from.
 class Session {
 public:
+    // The engine, with the starting scene open.
     Session(const Options& options, std::ostream& out, std::ostream& err,
             std::shared_ptr<Platform> platform = nullptr, std::shared_ptr<AudioDevice> audio = nullptr);
+    // Only the engine; openStartingScene() opens the scene, on another thread if need be (the
+    // desktop loads it while its window opens). Nothing else may use the session meanwhile.
+    struct SceneLater {};
+    Session(const Options& options, std::ostream& out, std::ostream& err, std::shared_ptr<Platform> platform,
+            std::shared_ptr<AudioDevice> audio, SceneLater);
+    // The starting scene (and --record's recorder); false, with the reason on `err` and exitCode()
+    // set, when it cannot open.
+    bool openStartingScene();
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -44,6 +53,8 @@ public:
     static int startingScene(const Project& project, const Options& options);
 
 private:
+    Options options_;
+    std::ostream& err_;
     std::unique_ptr<Engine> engine_;
     std::shared_ptr<Platform> platform_;
     std::ofstream logFile_;

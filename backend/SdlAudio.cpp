@@ -84,8 +84,11 @@ void SdlAudioDevice::open() {
 SdlAudioDevice::~SdlAudioDevice() {
     if (open_) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         for (auto& [path, c] : chunks_)
             if (c) Mix_FreeChunk(c);
+        for (auto& [path, m] : streams_)
+            if (m) Mix_FreeMusic(m);
         Mix_CloseAudio();
     }
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -110,8 +113,29 @@ AudioDevice::Voice SdlAudioDevice::play(const AudioClip& clip, float volume, boo
     return voice;
 }
 
+// A long clip on the stream, if the stream is free; false to play it as a decoded clip.
+bool SdlAudioDevice::startStream(Voice voice, const AudioClip& clip, float volume, bool loop) {
+    if (clip.length <= kStreamSeconds || Mix_PlayingMusic()) return false;
+    auto it = streams_.find(clip.path);
+    if (it == streams_.end()) {
+        const auto file = (dir_ / clip.path).string();
+        // Unreadable here means unreadable as a decoded clip too, which then says why.
+        it = streams_.emplace(clip.path, Mix_LoadMUS(file.c_str())).first;
+    }
+    if (!it->second) return false;
+    Mix_VolumeMusic(mixVolume(volume));
+    if (Mix_PlayMusic(it->second, loop ? -1 : 1) != 0) return false;
+    streamVoice_ = voice;
+    return true;
+}
+
+bool SdlAudioDevice::streaming(Voice voice) const {
+    return open_ && voice != 0 && voice == streamVoice_ && Mix_PlayingMusic();
+}
+
 void SdlAudioDevice::start(Voice voice, const AudioClip& clip, float volume, bool loop) {
     if (!open_) return;
+    if (startStream(voice, clip, volume, loop)) return;
     Mix_Chunk* c = chunk(clip.path);
     if (!c) return;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -137,16 +161,18 @@ int SdlAudioDevice::channelOf(Voice voice) const {
 
 void SdlAudioDevice::stop(Voice voice) {
     std::erase_if(waiting_, [voice](const Waiting& w) { return w.voice == voice; });
+    if (streaming(voice)) Mix_HaltMusic();
     if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
 }
 
 void SdlAudioDevice::setVolume(Voice voice, float volume) {
     for (Waiting& w : waiting_)
         if (w.voice == voice) w.volume = volume;
+    if (streaming(voice)) Mix_VolumeMusic(mixVolume(volume));
     if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
-int SdlAudioDevice::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+int SdlAudioDevice::playingCount() const { return open_ ? Mix_Playing(-1) + (Mix_PlayingMusic() ? 1 : 0) : 0; }
 
 std::vector<std::string> SdlAudioDevice::takeProblems() {
     std::vector<std::string> out;

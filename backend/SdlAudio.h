@@ -12,6 +12,10 @@ namespace playset::backend {
 
 // Sound through SDL_mixer (WAV and OGG). Without a sound device (a server, CI) it falls back
 // to SDL's silent driver so the game runs the same; if even that cannot open, plays nothing.
+//
+// Short clips are decoded once and kept. A long one (the music) is streamed from its file
+// instead: decoded whole, 40 s of music would take 7 MB or more; when the stream is already taken,
+// it is decoded like any other.
 class SdlAudioDevice : public AudioDevice {
 public:
     // `soundsDir` is where clip paths are relative to (content/sounds). With `openLater` the
@@ -39,7 +43,10 @@ public:
     int playingCount() const;
 
 private:
+    static constexpr float kStreamSeconds = 10.0f;
     bool tryOpen(std::string& why);
+    bool startStream(Voice voice, const AudioClip& clip, float volume, bool loop);
+    bool streaming(Voice voice) const;
     void start(Voice voice, const AudioClip& clip, float volume, bool loop);
     Mix_Chunk* chunk(const std::string& path);
     int channelOf(Voice voice) const;
@@ -49,6 +56,8 @@ private:
     bool subsystem_ = false;
     std::string status_, driver_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> streams_;
+    Voice streamVoice_ = 0;  // voice last started on the stream
     std::vector<Voice> channelVoice_;  // voice last started on each channel
     std::vector<std::string> problems_;
     Voice last_ = 0;

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <thread>
 
+#include "backend/Draw.h"
 #include "backend/SvgRaster.h"
+#include "engine/Engine.h"
+#include "engine/render/Renderer.h"
 
 namespace playset::backend {
 
@@ -242,6 +245,31 @@ std::size_t SpriteCache::textureBytes() const {
         if (tex && SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0) bytes += std::size_t(w) * h * 4;
     }
     return bytes;
+}
+
+SpriteCache::Wanted spritesOnScreen(const Engine& engine, SpriteCache::Wanted wanted) {
+    const ScreenSize screen = engine.screen();
+    const Projection pr = Projection::of(engine.mainCamera(), screen.width, screen.height);
+    const float margin = 2.0f;  // pixels, for antialiased edges
+    auto shown = [&](const Bounds& b) {
+        const SDL_FPoint p = pr.world(b.min()), q = pr.world(b.max());
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return true;
+        return std::max(p.x, q.x) >= -margin && std::min(p.x, q.x) <= static_cast<float>(screen.width) + margin &&
+               std::max(p.y, q.y) >= -margin && std::min(p.y, q.y) <= static_cast<float>(screen.height) + margin;
+    };
+    // A picture is left out only when every use of it is a sprite renderer off the screen (each
+    // sprite renderer is one entry of `wanted`; particles, lines and meshes are kept).
+    std::map<const Sprite*, int> uses, hiddenUses;
+    for (const auto& w : wanted) ++uses[w.first];
+    for (Renderer* r : engine.sortedRenderers()) {
+        auto* s = dynamic_cast<SpriteRenderer*>(r);
+        if (s && s->sprite && !shown(s->bounds())) ++hiddenUses[s->sprite.get()];
+    }
+    std::erase_if(wanted, [&](const auto& w) {
+        auto it = hiddenUses.find(w.first);
+        return it != hiddenUses.end() && it->second >= uses[w.first];
+    });
+    return wanted;
 }
 
 }  // namespace playset::backend

@@ -13,6 +13,10 @@
 
 #include "engine/content/Assets.h"
 
+namespace playset {
+class Engine;
+}
+
 namespace playset::backend {
 
 // Textures for sprites, made for one SDL renderer. SVG art is rasterized at the size the screen
@@ -85,5 +89,11 @@ private:
     std::set<std::string> failed_;
     std::vector<std::string> problems_;
 };
+
+// Of `wanted` (the sprites a frame of `engine` draws), those whose sprite renderers the screen
+// shows now (bounds against the main camera's view): what to rasterize before a first frame. The
+// rest waits until the camera first shows it, when drawing rasterizes it before drawing it, so
+// only what a child pans to takes memory. A picture anything shown uses is kept at every scale.
+SpriteCache::Wanted spritesOnScreen(const Engine& engine, SpriteCache::Wanted wanted);
 
 }  // namespace playset::backend

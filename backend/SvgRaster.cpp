@@ -4,36 +4,38 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
+#include <string_view>
+
+#include "engine/content/Assets.h"
 
 namespace playset::backend {
 
 namespace {
-bool number(const std::string& tag, const char* name, double& out) {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
-    std::smatch m;
-    if (!std::regex_search(tag, m, re)) return false;
-    out = std::stod(m[1].str());
-    return true;
+bool number(std::string_view tag, const char* name, double& out) {
+    std::string_view value;
+    for (std::size_t from = 0; svg::findAttribute(tag, name, from, value);) {
+        const std::string_view digits = svg::leadingNumber(value, false);
+        if (!digits.empty()) return svg::toNumber(digits, out);
+    }
+    return false;
 }
 }  // namespace
 
-SvgRoot SvgRoot::parse(const std::string& svg) {
+SvgRoot SvgRoot::parse(const std::string& text) {
     SvgRoot r;
-    const auto begin = svg.find("<svg");
+    const auto begin = text.find("<svg");
     if (begin == std::string::npos) return r;
-    const auto end = svg.find('>', begin);
+    const auto end = text.find('>', begin);
     if (end == std::string::npos) return r;
     r.tagBegin = begin;
     r.tagEnd = end + 1;
-    const std::string tag = svg.substr(begin, r.tagEnd - begin);
-    std::smatch m;
-    static const std::regex vb("\\sviewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[ ,]+([-0-9.eE]+)[ ,]+([0-9.eE]+)[ ,]+([0-9.eE]+)");
-    if (std::regex_search(tag, m, vb)) {
-        r.x = std::stod(m[1].str());
-        r.y = std::stod(m[2].str());
-        r.width = std::stod(m[3].str());
-        r.height = std::stod(m[4].str());
+    const std::string_view tag = std::string_view(text).substr(begin, r.tagEnd - begin);
+    double box[4];
+    if (svg::viewBox(tag, true, box)) {
+        r.x = box[0];
+        r.y = box[1];
+        r.width = box[2];
+        r.height = box[3];
     } else if (!number(tag, "width", r.width) || !number(tag, "height", r.height)) {
         return r;
     }
@@ -61,8 +63,15 @@ SDL_Surface* rasterizeSvgRows(const std::string& svg, const SvgRoot& root, int w
     const double unitsPerRow = root.height / h;
     const double y0 = root.y + row0 * unitsPerRow, bandHeight = rows * unitsPerRow;
     std::string tag = svg.substr(root.tagBegin, root.tagEnd - root.tagBegin);
-    static const std::regex sizing("\\s(width|height|viewBox|preserveAspectRatio)\\s*=\\s*(\"[^\"]*\"|'[^']*')");
-    tag = std::regex_replace(tag, sizing, "");
+    // The band sets its own size: the root's sizing attributes go.
+    for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+        std::string_view value;
+        std::size_t from = 0, b = 0, e = 0;
+        while (svg::findAttribute(tag, name, from, value, &b, &e)) {
+            tag.erase(b, e - b);
+            from = b;
+        }
+    }
     const bool selfClosing = tag.size() >= 2 && tag[tag.size() - 2] == '/';
     tag.erase(tag.size() - (selfClosing ? 2 : 1));
     char attrs[256];

@@ -4,9 +4,7 @@
 
 namespace playset::backend {
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (!TTF_WasInit()) TTF_Init();
-}
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextCache::~TextCache() {
     for (auto& [k, e] : texts_)
@@ -18,6 +16,8 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::font(const std::string& path, int size) {
     const auto key = std::make_tuple(path, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    // Started with the first text drawn: a scene without any keeps FreeType out of memory.
+    if (!TTF_WasInit()) TTF_Init();
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f && !reported_[path]) {
         reported_[path] = true;

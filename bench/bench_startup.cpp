@@ -1,7 +1,8 @@
 // Start-up: time from launch to the first frame on screen, and peak memory, of the game (the
 // factory, one frame) against an empty SDL window opened the same way (same hints, size and
 // renderer flags, through the same Window code). Each is its own process, timed from the fork
-// to the line it prints after presenting its first frame; five runs each, alternating.
+// to the line it prints after presenting its first frame, its peak resident memory read when it
+// ends; nine runs each, alternating, so a busy machine slows both alike.
 // Without a display it runs itself under xvfb-run when there is one, else skips.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -83,6 +84,14 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// "median unit (lowest-highest)"
+std::string spread(const std::vector<double>& v, const char* unit, int digits = 1) {
+    char out[96];
+    std::snprintf(out, sizeof out, "%8.*f%s (%.*f-%.*f)", digits, median(v), unit, digits,
+                  *std::min_element(v.begin(), v.end()), digits, *std::max_element(v.begin(), v.end()));
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,8 +111,9 @@ int main(int argc, char** argv) {
         std::printf("Start-up: skipped, %s not built\n", game.c_str());
         return 0;
     }
-    std::vector<double> emptyMs, gameMs, emptyMB, gameMB;
-    for (int i = 0; i < 5; ++i) {
+    std::vector<double> emptyMs, gameMs, emptyMB, gameMB, msRatio, mbRatio;
+    constexpr int kRuns = 9;
+    for (int i = 0; i < kRuns; ++i) {
         const Run e = launch({self.string(), "empty"});
         const Run g = launch({game, "--scene", "2", "--frames", "1"});
         if (e.firstFrameMs < 0 || g.firstFrameMs < 0) {
@@ -115,12 +125,17 @@ int main(int argc, char** argv) {
         gameMs.push_back(g.firstFrameMs);
         emptyMB.push_back(e.peakMB);
         gameMB.push_back(g.peakMB);
+        msRatio.push_back(g.firstFrameMs / e.firstFrameMs);
+        mbRatio.push_back(g.peakMB / e.peakMB);
     }
     const double em = median(emptyMs), gm = median(gameMs), eb = median(emptyMB), gb = median(gameMB);
-    std::printf("Start-up, median of 5 runs each (launch to first frame presented; peak resident memory)\n");
-    std::printf("  empty SDL window        %8.1f ms   %8.1f MB\n", em, eb);
-    std::printf("  the factory             %8.1f ms   %8.1f MB\n", gm, gb);
-    std::printf("  first frame ratio       %8.2f      (goal <= 1.5)\n", gm / em);
-    std::printf("  peak memory ratio       %8.2f      (goal <= 1.3)\n", gb / eb);
+    std::printf("Start-up, median (lowest-highest) of %d runs each: launch to first frame presented; peak resident memory\n",
+                kRuns);
+    std::printf("  empty SDL window   %s   %s\n", spread(emptyMs, " ms").c_str(), spread(emptyMB, " MB").c_str());
+    std::printf("  the factory        %s   %s\n", spread(gameMs, " ms").c_str(), spread(gameMB, " MB").c_str());
+    std::printf("  first frame ratio  %8.2f of the medians; run by run %s   (goal <= 1.5)\n", gm / em,
+                spread(msRatio, "", 2).c_str());
+    std::printf("  peak memory ratio  %8.2f of the medians; run by run %s   (goal <= 1.3)\n", gb / eb,
+                spread(mbRatio, "", 2).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/Assets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -20,6 +21,78 @@ std::string readFileBytes(const std::filesystem::path& path) {
     return ss.str();
 }
 
+namespace svg {
+namespace {
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+std::size_t skipSpace(std::string_view s, std::size_t at) {
+    while (at < s.size() && space(s[at])) ++at;
+    return at;
+}
+}  // namespace
+
+bool findAttribute(std::string_view tag, std::string_view name, std::size_t& from, std::string_view& value,
+                   std::size_t* begin, std::size_t* end) {
+    for (std::size_t at = tag.find(name, from); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !space(tag[at - 1])) continue;
+        std::size_t i = skipSpace(tag, at + name.size());
+        if (i >= tag.size() || tag[i] != '=') continue;
+        i = skipSpace(tag, i + 1);
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const std::size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos) continue;
+        value = tag.substr(i + 1, close - i - 1);
+        if (begin) *begin = at - 1;
+        if (end) *end = close + 1;
+        from = close + 1;
+        return true;
+    }
+    from = tag.size();
+    return false;
+}
+
+namespace {
+// The longest run at `at` of characters from `chars`.
+std::string_view run(std::string_view s, std::size_t at, std::string_view chars) {
+    std::size_t e = at;
+    while (e < s.size() && chars.find(s[e]) != std::string_view::npos) ++e;
+    return s.substr(std::min(at, s.size()), e - std::min(at, s.size()));
+}
+}  // namespace
+
+std::string_view leadingNumber(std::string_view text, bool signed_) {
+    return run(text, skipSpace(text, 0), signed_ ? "-0123456789.eE" : "0123456789.");
+}
+
+bool toNumber(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr != text.data();
+}
+
+bool viewBox(std::string_view tag, bool exponents, double out[4]) {
+    // x and y may be negative; width and height may not.
+    const std::string_view position = exponents ? "-0123456789.eE" : "-0123456789.";
+    const std::string_view size = exponents ? "0123456789.eE" : "0123456789.";
+    std::string_view value;
+    for (std::size_t from = 0; findAttribute(tag, "viewBox", from, value);) {
+        std::size_t at = skipSpace(value, 0);
+        bool ok = true;
+        for (int k = 0; k < 4 && ok; ++k) {
+            if (k > 0) {
+                const std::string_view gap = run(value, at, " ,");
+                ok = !gap.empty();
+                at += gap.size();
+            }
+            const std::string_view n = run(value, at, k < 2 ? position : size);
+            ok = ok && toNumber(n, out[k]);
+            at += n.size();
+        }
+        if (ok) return true;
+    }
+    return false;
+}
+}  // namespace svg
+
 namespace {
 std::uint32_t be32(const std::string& b, std::size_t at) {
     return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
@@ -35,12 +108,13 @@ std::uint64_t le64(const std::string& b, std::size_t at) {
 
 // The number in an SVG length attribute ("120", "120px", "120.5"); units other than px are rare
 // in our art and read as pixels.
-bool svgAttribute(const std::string& root, const char* name, double& out) {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
-    std::smatch m;
-    if (!std::regex_search(root, m, re)) return false;
-    out = std::stod(m[1].str());
-    return true;
+bool svgAttribute(std::string_view root, const char* name, double& out) {
+    std::string_view value;
+    for (std::size_t from = 0; svg::findAttribute(root, name, from, value);) {
+        const std::string_view digits = svg::leadingNumber(value, false);
+        if (!digits.empty()) return svg::toNumber(digits, out);
+    }
+    return false;
 }
 }  // namespace
 
@@ -55,14 +129,14 @@ bool readImageSize(const std::string& bytes, const std::string& ext, int& width,
         auto start = bytes.find("<svg");
         if (start == std::string::npos) return false;
         auto end = bytes.find('>', start);
-        const std::string root = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string_view root =
+            std::string_view(bytes).substr(start, end == std::string::npos ? std::string::npos : end - start);
         double w = 0, h = 0;
         if (!svgAttribute(root, "width", w) || !svgAttribute(root, "height", h)) {
-            std::smatch m;
-            std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+)");
-            if (!std::regex_search(root, m, vb)) return false;
-            w = std::stod(m[1].str());
-            h = std::stod(m[2].str());
+            double box[4];
+            if (!svg::viewBox(root, false, box)) return false;
+            w = box[2];
+            h = box[3];
         }
         width = static_cast<int>(w + 0.5);
         height = static_cast<int>(h + 0.5);

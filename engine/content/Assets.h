@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -75,6 +76,24 @@ private:
 bool readImageSize(const std::string& bytes, const std::string& extension, int& width, int& height);
 bool readAudioLength(const std::string& bytes, const std::string& extension, float& seconds);
 std::string readFileBytes(const std::filesystem::path& path);
+
+// The attributes of an SVG start tag, read by hand: a regular expression costs more to build than
+// the whole rest of reading a scene's art.
+namespace svg {
+// The next `name="value"` (or 'value') at or after `from`, its name preceded by white space. On
+// success `value` is what the quotes hold, [begin, end) the attribute with that white space, and
+// `from` moves past it for the next search.
+bool findAttribute(std::string_view tag, std::string_view name, std::size_t& from, std::string_view& value,
+                   std::size_t* begin = nullptr, std::size_t* end = nullptr);
+// The run of number characters (digits and '.', with `signed_` also '-', 'e' and 'E') that starts
+// `text` after white space; empty when there is none.
+std::string_view leadingNumber(std::string_view text, bool signed_);
+// A number in plain decimal notation; false when it is not one.
+bool toNumber(std::string_view text, double& out);
+// The four numbers of the tag's viewBox (x, y, width, height); the last two are never negative.
+// `exponents` also takes numbers written like 1e3.
+bool viewBox(std::string_view tag, bool exponents, double out[4]);
+}  // namespace svg
 
 namespace codec {
 Assets& assetsOf(LoadContext& ctx);

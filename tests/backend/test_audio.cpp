@@ -87,5 +87,56 @@ TEST(SdlAudio, MissingClipIsReportedOnceAndNothingElseBreaks) {
     EXPECT_EQ(audio.playingCount(), 0);
 }
 
+// Long clips are streamed from their file, one at a time; a second one while the stream is taken
+// is decoded like any clip. Either way a voice stops and changes volume the same.
+TEST(SdlAudio, LongClipsPlayStreamedOrDecodedAlike) {
+    AudioDriver driver("dummy");
+    backend::SdlAudioDevice audio(kSounds);
+    ASSERT_TRUE(audio.mixing());
+    const AudioClip music{"music_house.ogg", 40.0f};
+    const auto first = audio.play(music, 0.35f, true);
+    const auto second = audio.play(music, 0.35f, true);
+    const auto effect = audio.play(AudioClip{"machine.ogg", 1.0f}, 1.0f, true);
+    EXPECT_EQ(audio.playingCount(), 3);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 45);  // 0.35 of full
+    audio.setVolume(first, 0.1f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 13);
+    audio.stop(first);
+    EXPECT_EQ(audio.playingCount(), 2);
+    audio.stop(first);  // gone already: the other two play on
+    EXPECT_EQ(audio.playingCount(), 2);
+    audio.stop(second);
+    EXPECT_EQ(audio.playingCount(), 1);
+    // The stream is free again for the next long clip.
+    const auto third = audio.play(music, 0.35f, false);
+    EXPECT_EQ(audio.playingCount(), 2);
+    audio.stop(effect);
+    audio.stop(third);
+    EXPECT_EQ(audio.playingCount(), 0);
+    EXPECT_TRUE(audio.takeProblems().empty());
+}
+
+// Opened late (the desktop opens the device after its first frame): what was asked for before
+// starts then, as long as it was not stopped meanwhile, with the volume it was last given.
+TEST(SdlAudio, SoundsAskedForBeforeTheDeviceOpensStartWhenItOpens) {
+    AudioDriver driver("dummy");
+    backend::SdlAudioDevice audio(kSounds, true);
+    EXPECT_FALSE(audio.mixing());
+    const auto music = audio.play(AudioClip{"music_house.ogg", 40.0f}, 0.35f, true);
+    const auto loop = audio.play(AudioClip{"machine.ogg", 1.0f}, 1.0f, true);
+    const auto stopped = audio.play(AudioClip{"click.ogg", 0.1f}, 1.0f, true);
+    audio.setVolume(music, 0.2f);
+    audio.stop(stopped);
+    EXPECT_EQ(audio.playingCount(), 0);
+    audio.open();
+    ASSERT_TRUE(audio.mixing()) << audio.status();
+    EXPECT_EQ(audio.playingCount(), 2);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 26);
+    audio.stop(music);
+    EXPECT_EQ(audio.playingCount(), 1);
+    audio.stop(loop);
+    EXPECT_EQ(audio.playingCount(), 0);
+}
+
 }  // namespace
 }  // namespace playset::test

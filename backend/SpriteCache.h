@@ -85,7 +85,17 @@ private:
     float density_ = 80.0f;
     int maxTexture_ = 4096;
     // Looked up by a view of the path: a frame's lookups allocate nothing.
-    std::map<Key, SDL_Texture*, std::less<>> textures_;
+    // Looked up by a string_view key without building a string; spelled out because not every
+    // standard library compares tuples of different element types.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view as = std::get<0>(a), bs = std::get<0>(b);
+            return as != bs ? as < bs : std::get<1>(a) < std::get<1>(b);
+        }
+    };
+    std::map<Key, SDL_Texture*, KeyLess> textures_;
     std::set<std::string> failed_;
     std::vector<std::string> problems_;
 };

@@ -21,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "engine/services/Ads.h"
 #include "engine/scene/Statics.h"
+#include "engine/scene/UpdateList.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -162,6 +163,8 @@ private:
     void putToSleep(Node* root);
     void enableComponent(Component* c);
     void disableComponent(Component* c);
+    void listForFrames(Component* c);
+    void unlistForFrames(Component* c);
     void runStarts();
     void runUpdates();
     void runOverlay();
@@ -205,7 +208,9 @@ private:
     std::vector<Node*> persistentRoots_;
     std::map<std::string, Node*> templates_;
     std::vector<std::string> templatesInProgress_;
-    std::vector<Component*> updatables_;
+    // The enabled components whose update() or onOverlay() do something, in creation order.
+    UpdateList updateList_{1};
+    UpdateList overlayList_{2};
     std::vector<Ref<Component>> startQueue_;
     std::vector<Node*> doomedNodes_;
     std::vector<std::unique_ptr<Component>> doomedComponents_;
@@ -222,7 +227,7 @@ private:
 template <class T>
 T* Node::addComponent() {
     const TypeInfo* type = ComponentTypes::instance().byType(typeid(T));
-    return static_cast<T*>(engine_->addComponent(this, std::unique_ptr<Component>(new T()), type));
+    return static_cast<T*>(engine_->addComponent(this, std::unique_ptr<Component>(Component::make<T>()), type));
 }
 
 template <class T>

@@ -147,6 +147,7 @@ struct Shape {
     b2Fixture* fixture = nullptr;     // none while degenerate
     bool empty = false;               // degenerate: queries and presses pass it over
     Geometry geometry;                // what Box2D was last given
+    bool assigned = false;            // listed in World::assigned
     unsigned long long stamp = 0;     // the transform epoch it was last brought up to
     Vec4 fields{0.0f};                // the collider's shape fields it was made from
 
@@ -190,7 +191,7 @@ struct Physics::World : b2ContactListener {
         long long bornInStep;
     };
 
-    explicit World(Vec2 gravity) : world(toB2(gravity)) {
+    World(Engine& engine, Vec2 gravity) : world(toB2(gravity)), queryMoved(engine), updateMoved(engine) {
         world.SetContactListener(this);
         // Sleeping bodies would miss triggers moved onto them by code.
         world.SetAllowSleeping(false);
@@ -202,7 +203,13 @@ struct Physics::World : b2ContactListener {
     std::unordered_map<const Node*, Body*> bodyByNode;
     std::map<std::pair<unsigned long long, unsigned long long>, Pair> pairs;
     std::deque<Event> pending;
-    unsigned long long syncedEpoch = ~0ull;
+    // Nodes moved since the last query and since the last update: only their shapes and bodies
+    // are brought up to date, and only the shapes whose fields were assigned.
+    MovedNodes queryMoved;
+    MovedNodes updateMoved;
+    std::vector<Node*> movedScratch, discardScratch;
+    std::vector<Shape*> movedShapes;
+    std::vector<Shape*> assigned;  // shapes whose collider fields were assigned since the last update
     double accumulator = 0.0;
     long long steps = 0;
     int mutating = 0;  // >0 while the world is being changed: callbacks wait
@@ -478,30 +485,59 @@ struct Physics::World : b2ContactListener {
         if (!g.sameAs(s.geometry) || (full && s.empty && s.fixture)) reshape(s, g, full);
     }
 
-    void syncAll(bool full) {
-        if (Node::transformEpoch() == syncedEpoch && !(full && emptyPending)) {
-            // Nothing moved or changed parent since the last sync: only assigned fields can differ.
-            for (std::size_t i = 0; i < shapes.size(); ++i) {
-                Shape& sh = *shapes[i];
-                const Collider2D& c = *sh.collider;
-                if ((sh.fixture && sh.fixture->IsSensor() != c.isTrigger) || c.shapeFields() != sh.fields) refresh(sh, full);
-            }
-            syncedEpoch = Node::transformEpoch();
-            return;
+    // The bodies and shapes in the subtrees of moved nodes, and the shapes with assigned fields.
+    // Bodies first: shapes are kept in the frame of the body that holds them.
+    void syncMoved(const std::vector<Node*>& moved, bool full) {
+        movedShapes.clear();
+        for (Node* n : moved) {
+            if (n->isDestroyed()) continue;  // its colliders and bodies left the world already
+            n->walk([&](Node* d) {
+                for (auto& c : d->components()) {
+                    if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
+                        if (col->physicsHandle) movedShapes.push_back(static_cast<Shape*>(col->physicsHandle));
+                    } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) {
+                        if (rb->physicsHandle) syncBodyPose(*static_cast<Body*>(rb->physicsHandle));
+                    }
+                }
+            }, false);  // inactive nodes hold nothing in the world
         }
-        if (full) emptyPending = false;
-        for (auto& b : bodies) syncBodyPose(*b);
-        for (std::size_t i = 0; i < shapes.size(); ++i) refresh(*shapes[i], full);
-        syncedEpoch = Node::transformEpoch();
+        for (Shape* sh : assigned) {
+            sh->assigned = false;
+            movedShapes.push_back(sh);
+        }
+        assigned.clear();
+        for (Shape* sh : movedShapes) refresh(*sh, full);
     }
 
+    void syncAll(bool full) {
+        updateMoved.takeInto(movedScratch);
+        queryMoved.takeInto(discardScratch);  // a part of the update's list
+        syncMoved(movedScratch, full);
+        if (full && emptyPending) {
+            // A shape went degenerate in a query: its fixture goes now, with every other such.
+            emptyPending = false;
+            for (std::size_t i = 0; i < shapes.size(); ++i)
+                if (shapes[i]->empty && shapes[i]->fixture) refresh(*shapes[i], true);
+        }
+    }
+
+    // Before a query: what moved since the last one. Fields assigned meanwhile are taken along
+    // when anything moved, as a full look at every shape would have found them.
     void ensureSynced() {
-        if (Node::transformEpoch() != syncedEpoch) syncAll(false);
+        if (queryMoved.empty()) return;
+        queryMoved.takeInto(movedScratch);
+        syncMoved(movedScratch, false);
+    }
+
+    void fieldsAssigned(Shape& sh) {
+        if (sh.assigned) return;
+        sh.assigned = true;
+        assigned.push_back(&sh);
     }
 
     // Bodies' poses and velocities back to their nodes, outer bodies first.
     void writeBack() {
-        const bool clean = Node::transformEpoch() == syncedEpoch;
+        const bool clean = queryMoved.empty() && updateMoved.empty() && assigned.empty();
         std::vector<std::pair<int, Body*>>& order = writeOrder;
         order.clear();
         for (auto& b : bodies) {
@@ -522,7 +558,10 @@ struct Physics::World : b2ContactListener {
             b->velocityWritten = b->rb->velocity;
         }
         // The shapes of moved bodies moved with them; nothing else changed.
-        if (clean) syncedEpoch = Node::transformEpoch();
+        if (clean) {
+            queryMoved.takeInto(discardScratch);
+            updateMoved.takeInto(discardScratch);
+        }
     }
 
     void step() {
@@ -547,7 +586,7 @@ struct Physics::World : b2ContactListener {
 
 // ---------------------------------------------------------------------------------------------
 
-Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>(engine.project().gravity)) {}
+Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>(engine, engine.project().gravity)) {}
 
 Physics::~Physics() {
     for (auto& s : world_->shapes) s->collider->physicsHandle = nullptr;
@@ -610,12 +649,17 @@ void Physics::removeCollider(Collider2D* c) {
         w.createdSinceStep = 0;
     }
     w.destroyFixture(*s);
+    if (s->assigned) std::erase(w.assigned, s);
     const std::size_t i = s->index;
     std::swap(w.shapes[i], w.shapes.back());
     w.shapes[i]->index = i;
     w.shapes.pop_back();
     --w.mutating;
     w.drain();
+}
+
+void Physics::shapeFieldsAssigned(Collider2D* c) {
+    if (auto* s = static_cast<Shape*>(c->physicsHandle)) world_->fieldsAssigned(*s);
 }
 
 void Physics::addBody(Rigidbody2D* rb) {

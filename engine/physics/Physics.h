@@ -84,6 +84,7 @@ public:
     // Engine-internal registration, called by colliders and bodies as they are enabled.
     void addCollider(Collider2D* c);
     void removeCollider(Collider2D* c);
+    void shapeFieldsAssigned(Collider2D* c);
     void addBody(Rigidbody2D* b);
     void removeBody(Rigidbody2D* b);
     void applyForce(Rigidbody2D* b, const Vec2& force);

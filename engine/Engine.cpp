@@ -171,7 +171,26 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::pauseUpdates(Component* c) {
+    if (c->isDestroyed() || !(c->frameHooks_ & Component::kUpdateHook)) return;
+    c->updatePaused_ = true;
+    c->node_->wakeOnMove_ = true;
+    updateList_.remove(c);
+}
+
+void Engine::resumeUpdates(Component* c) {
+    if (!c->updatePaused_) return;
+    c->updatePaused_ = false;
+    if (c->enableNotified_ && !c->isDestroyed()) updateList_.add(c);
+}
+
+void Engine::wakeOnMove(Node* n) {
+    n->wakeOnMove_ = false;
+    for (auto& c : n->components_) resumeUpdates(c.get());
+}
+
 void Engine::listForFrames(Component* c) {
+    c->updatePaused_ = false;
     if (c->frameHooks_ & Component::kUpdateHook) updateList_.add(c);
     if (c->frameHooks_ & Component::kOverlayHook) overlayList_.add(c);
 }

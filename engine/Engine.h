@@ -164,6 +164,10 @@ private:
     void enableComponent(Component* c);
     void disableComponent(Component* c);
     void listForFrames(Component* c);
+    friend class Behaviour;
+    void pauseUpdates(Component* c);
+    void resumeUpdates(Component* c);
+    void wakeOnMove(Node* n);
     void unlistForFrames(Component* c);
     void runStarts();
     void runUpdates();

@@ -107,6 +107,7 @@ private:
     bool startQueued_ = false;
     std::uint8_t frameHooks_ = kAllHooks;  // made without make<T>(): every hook, to be safe
     std::uint8_t listedIn_ = 0;            // the per-frame lists (UpdateList) holding it
+    bool updatePaused_ = false;            // off the update list until its node moves
     unsigned long long sequence_ = 0;  // creation order, for stable sorting
 public:
     unsigned long long creationSequence() const { return sequence_; }

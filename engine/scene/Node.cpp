@@ -143,6 +143,7 @@ Vec3 Node::lossyScale() const {
 
 void Node::noteMoved() {
     if (isPrefab_) return;
+    if (wakeOnMove_) engine_->wakeOnMove(this);
     const std::uint8_t want = static_cast<std::uint8_t>(engine_->movedMask_ & ~movedIn_);
     if (want == 0) return;
     movedIn_ |= want;

@@ -118,13 +118,14 @@ private:
     Vec3 localScale_{1.0f};
     void touchTransform() {
         transformStamp_ = ++transformEpoch_;
-        if (movedIn_ != kAllMovedLists) noteMoved();
+        if (movedIn_ != kAllMovedLists || wakeOnMove_) noteMoved();
     }
     // Lists this node once in every moved-node subscription that does not list it yet.
     void noteMoved();
     static constexpr std::uint8_t kAllMovedLists = 0xff;
     std::uint8_t movedIn_ = 0;  // one bit per subscription listing this node
     bool freeing_ = false;      // being freed: subscriptions drop it
+    bool wakeOnMove_ = false;   // a component here paused its updates until the node moves
     template <class V>
     void assign(V& field, const V& value) {
         if (field == value) return;

@@ -136,6 +136,8 @@ struct Body {
     BodyType type = BodyType::Dynamic;
     float gravityScale = 1.0f, mass = 1.0f, drag = 0.0f, angularDrag = 0.0f;
     bool freezeRotation = false;
+    std::size_t held = 0;  // shapes with this owner
+    std::size_t index = 0; // place in World::bodies
 };
 
 struct Shape {
@@ -450,6 +452,8 @@ struct Physics::World : b2ContactListener {
         s.ownBody = nullptr;
         Body* old = s.owner;
         s.owner = owner;
+        if (old) --old->held;
+        if (owner) ++owner->held;
         if (old) applyMass(*old);
         const Mat4 m = s.collider->node()->localToWorld();
         s.stamp = Node::transformEpoch();
@@ -527,6 +531,17 @@ struct Physics::World : b2ContactListener {
         if (queryMoved.empty()) return;
         queryMoved.takeInto(movedScratch);
         syncMoved(movedScratch, false);
+    }
+
+    // The shapes in the world on the node and its active descendants.
+    std::vector<Shape*> shapesBelow(Node* node) {
+        std::vector<Shape*> out;
+        node->walk([&](Node* d) {
+            for (auto& c : d->components())
+                if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->physicsHandle)
+                    out.push_back(static_cast<Shape*>(col->physicsHandle));
+        }, false);
+        return out;
     }
 
     void fieldsAssigned(Shape& sh) {
@@ -649,6 +664,7 @@ void Physics::removeCollider(Collider2D* c) {
         w.createdSinceStep = 0;
     }
     w.destroyFixture(*s);
+    if (s->owner) --s->owner->held;
     if (s->assigned) std::erase(w.assigned, s);
     const std::size_t i = s->index;
     std::swap(w.shapes[i], w.shapes.back());
@@ -687,11 +703,13 @@ void Physics::addBody(Rigidbody2D* rb) {
     def.fixedRotation = b.freezeRotation;
     b.body = w.world.CreateBody(&def);
     World::applyMass(b);
+    b.index = w.bodies.size();
     w.bodies.push_back(std::move(owned));
     rb->physicsHandle = &b;
     if (!w.bodyByNode.emplace(rb->node(), &b).second) return;  // a second body on one node moves nothing
     ++w.mutating;
-    for (auto& s : w.shapes)
+    // Only the shapes below the body's node can take it as their owner.
+    for (Shape* s : w.shapesBelow(rb->node()))
         if (Body* want = w.ownerFor(s->collider->node()); want != s->owner) w.attach(*s, want);
     --w.mutating;
     w.drain();
@@ -704,10 +722,22 @@ void Physics::removeBody(Rigidbody2D* rb) {
     rb->physicsHandle = nullptr;
     if (auto it = w.bodyByNode.find(rb->node()); it != w.bodyByNode.end() && it->second == b) w.bodyByNode.erase(it);
     ++w.mutating;
-    for (auto& s : w.shapes)
-        if (s->owner == b) w.attach(*s, w.ownerFor(s->collider->node()));
+    // The shapes it holds are below its node, but for one taken out of the subtree since the
+    // last update: then every shape is looked at.
+    std::vector<Shape*> held = w.shapesBelow(rb->node());
+    std::erase_if(held, [b](Shape* s) { return s->owner != b; });
+    if (held.size() < b->held) {
+        held.clear();
+        for (auto& s : w.shapes)
+            if (s->owner == b) held.push_back(s.get());
+    }
+    for (Shape* s : held) w.attach(*s, w.ownerFor(s->collider->node()));
     w.world.DestroyBody(b->body);
-    std::erase_if(w.bodies, [b](const std::unique_ptr<Body>& x) { return x.get() == b; });
+    // Out of the list by swapping with the last: bodies at one depth write back independently.
+    const std::size_t i = b->index;
+    std::swap(w.bodies[i], w.bodies.back());
+    w.bodies[i]->index = i;
+    w.bodies.pop_back();
     --w.mutating;
     w.drain();
 }

@@ -158,5 +158,18 @@ TEST_F(StaticBodies, AColliderPutUnderAMovingBodyMovesWithItAndStaysWhenTakenOff
     EXPECT_EQ(boxes[8]->getComponent<Collider2D>()->attachedRigidbody(), nullptr);
 }
 
+TEST_F(StaticBodies, ABodyRemovedRightAfterItsColliderWasTakenOffLeavesTheColliderWhole) {
+    boxes[9]->setParent(ball);
+    w.frames(1);
+    ASSERT_EQ(boxes[9]->getComponent<Collider2D>()->attachedRigidbody(), ball->getComponent<Rigidbody2D>());
+    boxes[9]->setParent(nullptr);  // no update between: the world still counts it as the ball's
+    w->destroy(ball->getComponent<Rigidbody2D>());
+    const Vec2 at(boxes[9]->position());
+    EXPECT_EQ(w->physics().overlapPoint(at), boxes[9]->getComponent<Collider2D>());
+    w.frames(3);
+    EXPECT_EQ(w->physics().overlapPoint(at), boxes[9]->getComponent<Collider2D>());
+    EXPECT_EQ(boxes[9]->getComponent<Collider2D>()->attachedRigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace playset

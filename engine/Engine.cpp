@@ -87,7 +87,7 @@ Component* Engine::addComponent(Node* node, std::unique_ptr<Component> c, const 
     raw->type_ = type;
     raw->sequence_ = nextSequence_++;
     node->attachComponent(std::move(c));
-    if (raw->wantsUpdate()) updatables_.push_back(raw);
+    if (!raw->wantsUpdate()) raw->frameHooks_ = 0;
     if (lifecycleSuspended_ == 0 && !node->isPrefab_ && node->activeInHierarchy() && !node->isDestroyed())
         bringToLife(std::vector<Component*>{raw});
     return raw;
@@ -121,6 +121,7 @@ void Engine::bringToLife(const std::vector<Component*>& list) {
 void Engine::enableComponent(Component* c) {
     UseEngine use(this);
     c->enableNotified_ = true;
+    listForFrames(c);
     c->onEnable();
     if (!c->started_ && !c->startQueued_ && !c->isDestroyed()) {
         c->startQueued_ = true;
@@ -149,6 +150,11 @@ void Engine::putToSleep(Node* root) {
     }
 }
 
+void Engine::unlistForFrames(Component* c) {
+    updateList_.remove(c);
+    overlayList_.remove(c);
+}
+
 void Engine::runStarts() {
     while (!startQueue_.empty()) {
         auto queue = std::move(startQueue_);
@@ -165,21 +171,46 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::pauseUpdates(Component* c) {
+    if (c->isDestroyed() || !(c->frameHooks_ & Component::kUpdateHook)) return;
+    c->updatePaused_ = true;
+    c->node_->wakeOnMove_ = true;
+    updateList_.remove(c);
+}
+
+void Engine::resumeUpdates(Component* c) {
+    if (!c->updatePaused_) return;
+    c->updatePaused_ = false;
+    if (c->enableNotified_ && !c->isDestroyed()) updateList_.add(c);
+}
+
+void Engine::wakeOnMove(Node* n) {
+    n->wakeOnMove_ = false;
+    for (auto& c : n->components_) resumeUpdates(c.get());
+}
+
+void Engine::listForFrames(Component* c) {
+    c->updatePaused_ = false;
+    if (c->frameHooks_ & Component::kUpdateHook) updateList_.add(c);
+    if (c->frameHooks_ & Component::kOverlayHook) overlayList_.add(c);
+}
+
 void Engine::runUpdates() {
-    const std::size_t count = updatables_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updatables_[i];
-        if (c->started_ && c->enableNotified_ && !c->isDestroyed() && c->node_->activeInHierarchy()) c->update();
-    }
+    // Only components made before this pass; an enabled one stays listed while it may run.
+    updateList_.walk(nextSequence_, [](Component* c) {
+        if (!c->enableNotified_ || c->isDestroyed()) return false;
+        if (c->started_ && c->node_->activeInHierarchy()) c->update();
+        return true;
+    });
 }
 
 void Engine::runOverlay() {
     overlay_.quads.clear();
-    const std::size_t count = updatables_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updatables_[i];
+    overlayList_.walk(nextSequence_, [this](Component* c) {
+        if (!c->enableNotified_ || c->isDestroyed()) return false;
         if (c->started_ && c->isActiveAndEnabled()) c->onOverlay(overlay_);
-    }
+        return true;
+    });
 }
 
 void Engine::frame(float delta) {
@@ -386,13 +417,26 @@ void Engine::freeNode(Node* node) {
     nodes_.erase(node);
 }
 
+void Engine::freeNodes(const std::vector<Node*>& subtrees) {
+    bool listed = false;
+    for (Node* r : subtrees)
+        r->walk([&](Node* n) {
+            n->freeing_ = true;
+            listed = listed || n->movedIn_ != 0;
+        });
+    if (listed)
+        for (MovedNodes* l : movedLists_)
+            if (l) std::erase_if(l->nodes_, [](Node* n) { return n->freeing_; });
+    for (Node* r : subtrees) freeNode(r);
+}
+
 void Engine::discardUnborn(Node* node) {
     // Never brought to life: no callbacks, just memory.
     if (!node->isPrefab_) detach(node);
-    std::vector<Component*> comps;
-    node->walk([&](Node* n) { for (auto& c : n->components_) comps.push_back(c.get()); });
-    std::erase_if(updatables_, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
-    freeNode(node);
+    node->walk([&](Node* n) {
+        for (auto& c : n->components_) unlistForFrames(c.get());
+    });
+    freeNodes({node});
 }
 
 void Engine::endOfFrame() {
@@ -413,9 +457,8 @@ void Engine::endOfFrame() {
                     if (c->awoken_) c->onDestroy();
                 }
             });
-        std::sort(dead.begin(), dead.end());
-        std::erase_if(updatables_, [&](Component* c) { return std::binary_search(dead.begin(), dead.end(), c); });
-        for (Node* n : nodes) freeNode(n);
+        for (Component* c : dead) unlistForFrames(c);
+        freeNodes(nodes);
         comps.clear();
     }
     if (pendingScene_) {

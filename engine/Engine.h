@@ -21,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "engine/services/Ads.h"
 #include "engine/scene/Statics.h"
+#include "engine/scene/UpdateList.h"
 #include "engine/services/Services.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -153,6 +154,7 @@ private:
     friend class Node;
     friend class Component;
     friend class SceneLoader;
+    friend class MovedNodes;
 
     // Runs awake (all), then onEnable (all), then queues start, over the active part of a subtree.
     void bringToLife(Node* root);
@@ -161,11 +163,19 @@ private:
     void putToSleep(Node* root);
     void enableComponent(Component* c);
     void disableComponent(Component* c);
+    void listForFrames(Component* c);
+    friend class Behaviour;
+    void pauseUpdates(Component* c);
+    void resumeUpdates(Component* c);
+    void wakeOnMove(Node* n);
+    void unlistForFrames(Component* c);
     void runStarts();
     void runUpdates();
     void runOverlay();
     void endOfFrame();
     void freeNode(Node* node);
+    // Frees whole subtrees, first taking their nodes off every moved-node list.
+    void freeNodes(const std::vector<Node*>& subtrees);
     void detach(Node* node);
     void attachRoot(Node* node);
     void unloadScene();
@@ -195,12 +205,16 @@ private:
     ScreenSize screen_;
 
     std::unordered_map<Node*, std::unique_ptr<Node>> nodes_;  // ownership of every node
+    MovedNodes* movedLists_[8] = {};  // the moved-node subscriptions, by bit
+    std::uint8_t movedMask_ = 0;      // the bits in use
     std::vector<Node*> roots_;
     bool unloading_ = false;  // roots being destroyed by an unload stay listed until it ends
     std::vector<Node*> persistentRoots_;
     std::map<std::string, Node*> templates_;
     std::vector<std::string> templatesInProgress_;
-    std::vector<Component*> updatables_;
+    // The enabled components whose update() or onOverlay() do something, in creation order.
+    UpdateList updateList_{1};
+    UpdateList overlayList_{2};
     std::vector<Ref<Component>> startQueue_;
     std::vector<Node*> doomedNodes_;
     std::vector<std::unique_ptr<Component>> doomedComponents_;
@@ -217,7 +231,7 @@ private:
 template <class T>
 T* Node::addComponent() {
     const TypeInfo* type = ComponentTypes::instance().byType(typeid(T));
-    return static_cast<T*>(engine_->addComponent(this, std::unique_ptr<Component>(new T()), type));
+    return static_cast<T*>(engine_->addComponent(this, std::unique_ptr<Component>(Component::make<T>()), type));
 }
 
 template <class T>

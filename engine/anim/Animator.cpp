@@ -448,7 +448,24 @@ Node* Animator::resolve(const std::string& path) const {
     return node()->find(path);
 }
 
+ControllerSlot& ControllerSlot::operator=(AnimationControllerRef controller) {
+    ref_ = std::move(controller);
+    owner_->resumeUpdates();
+    return *this;
+}
+
+bool Animator::movesOnlyOwnTransform(const AnimationClip& clip) {
+    for (auto& t : clip.tracks) {
+        if (!t.path.empty() && t.path != ".") return false;
+        if (t.property != AnimatedProperty::LocalPosition && t.property != AnimatedProperty::LocalRotation &&
+            t.property != AnimatedProperty::LocalScale)
+            return false;
+    }
+    return true;
+}
+
 void Animator::enter(const AnimationClip* clip) {
+    resumeUpdates();
     clip_ = clip;
     state_ = clip ? clip->name : std::string();
     stateTime_ = 0.0f;
@@ -571,6 +588,8 @@ void Animator::advance(float dt) {
         to = std::min(to, clip->length);
         if (from >= clip->length && !includeFrom) {
             sample(*clip, clip->length);  // finished: hold the last pose
+            // Sampling it again changes nothing until something else moves the node.
+            if (movesOnlyOwnTransform(*clip)) pauseUpdatesUntilMoved();
             return;
         }
     }

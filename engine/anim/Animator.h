@@ -86,11 +86,32 @@ struct AnimationController {
 };
 using AnimationControllerRef = std::shared_ptr<const AnimationController>;
 
+class Animator;
+
+// The animator's controller field: reads as the controller; assigning it reaches the animator
+// even while it rests.
+class ControllerSlot {
+public:
+    explicit ControllerSlot(Animator* owner) : owner_(owner) {}
+    ControllerSlot(const ControllerSlot&) = delete;
+    ControllerSlot& operator=(const ControllerSlot& other) { return *this = other.ref_; }
+    ControllerSlot& operator=(AnimationControllerRef controller);
+    operator const AnimationControllerRef&() const { return ref_; }
+    const AnimationController* get() const { return ref_.get(); }
+    const AnimationController* operator->() const { return ref_.get(); }
+    explicit operator bool() const { return ref_ != nullptr; }
+
+private:
+    Animator* owner_;
+    AnimationControllerRef ref_;
+};
+
 // Plays the clips of a controller on the nodes below its own node. While disabled it neither
-// advances nor poses; enabling it again continues where it stood.
+// advances nor poses; enabling it again continues where it stood. A finished state that moves
+// only the animator's own node holds its pose without being updated until that node moves.
 class Animator : public Behaviour {
 public:
-    AnimationControllerRef runtimeAnimatorController;
+    ControllerSlot runtimeAnimatorController{this};
     float speed = 1.0f;
 
     // Plays the state (clip) of that name from its start. An unknown name is logged and ignored.
@@ -114,7 +135,10 @@ public:
     static void describe(Fields<Animator>& f);
 
 private:
+    friend class ControllerSlot;
     void enter(const AnimationClip* clip);
+    // The clip moves nothing but the local transform of the animator's own node.
+    static bool movesOnlyOwnTransform(const AnimationClip& clip);
     void sample(const AnimationClip& clip, float t);
     void fireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
     void capturePose();
@@ -142,6 +166,17 @@ struct FieldCodec<AnimationControllerRef> {
         return v->path.empty() ? v->inlineSource : json(v->path);
     }
     static void copy(AnimationControllerRef& d, const AnimationControllerRef& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<ControllerSlot> {
+    static void load(const json& j, ControllerSlot& v, LoadContext& ctx) {
+        AnimationControllerRef c;
+        FieldCodec<AnimationControllerRef>::load(j, c, ctx);
+        v = std::move(c);
+    }
+    static json dump(const ControllerSlot& v, const DumpContext& ctx) { return FieldCodec<AnimationControllerRef>::dump(v, ctx); }
+    static void copy(ControllerSlot& d, const ControllerSlot& s, CopyContext&) { d = s; }
 };
 
 template <>

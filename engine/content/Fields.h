@@ -284,7 +284,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->type = typeid(T);
-        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
         Fields<T> f(info->fields, &info->methods);
         T::describe(f);
         return insert(std::move(info));

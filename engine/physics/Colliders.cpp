@@ -55,19 +55,23 @@ bool contains(const WorldShape& s, Vec2 p) {
 
 void BoxCollider2D::awake() {
     // Code may have set the fields already (on a node that was inactive until now).
-    const bool given = sizeFromContent_ || size != Vec2(1.0f);
+    const bool given = sizeFromContent_ || size.get() != Vec2(1.0f);
     sizeFromContent_ = true;
     if (given) return;
     const auto* sprite = node()->getComponent<SpriteRenderer>();
     if (!sprite || !sprite->sprite) return;
     const Vec4 r = sprite->localRect();
     size = Vec2(r.z - r.x, r.w - r.y);
-    if (!offsetFromContent_ && offset == Vec2(0.0f)) offset = Vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    if (!offsetFromContent_ && offset.get() == Vec2(0.0f)) offset = Vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
 }
 
 void BoxCollider2D::onEnable() { engine().physics().addCollider(this); }
 void BoxCollider2D::onDisable() { engine().physics().removeCollider(this); }
 void BoxCollider2D::onDestroy() { engine().physics().removeCollider(this); }
+
+void Collider2D::shapeFieldChanged() {
+    if (physicsHandle) engine().physics().shapeFieldsAssigned(this);
+}
 
 WorldShape Collider2D::worldShape() const { return worldShapeFrom(node()->localToWorld()); }
 
@@ -83,12 +87,13 @@ WorldShape Collider2D::worldShapeFrom(const Mat4&) const {
 }
 
 WorldShape BoxCollider2D::worldShapeFrom(const Mat4& m) const {
-    const Vec2 h = size * 0.5f;
+    const Vec2 h = size.get() * 0.5f;
+    const Vec2 o = offset;
     WorldShape s;
-    s.corners[0] = worldXY(m, offset + Vec2(-h.x, -h.y));
-    s.corners[1] = worldXY(m, offset + Vec2(h.x, -h.y));
-    s.corners[2] = worldXY(m, offset + Vec2(h.x, h.y));
-    s.corners[3] = worldXY(m, offset + Vec2(-h.x, h.y));
+    s.corners[0] = worldXY(m, o + Vec2(-h.x, -h.y));
+    s.corners[1] = worldXY(m, o + Vec2(h.x, -h.y));
+    s.corners[2] = worldXY(m, o + Vec2(h.x, h.y));
+    s.corners[3] = worldXY(m, o + Vec2(-h.x, h.y));
     return s;
 }
 

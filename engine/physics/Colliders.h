@@ -9,6 +9,45 @@
 namespace playset {
 
 class Rigidbody2D;
+class Collider2D;
+
+// A collider field whose assignment the physics world hears of, so that it never has to look at
+// every collider for changes. It reads as the value (`box->isTrigger`, `Vec2(box->size)`,
+// `box->size->x`, `box->size.get()`); only assignment changes it.
+template <class T>
+class ShapeField {
+public:
+    ShapeField(Collider2D* owner, const T& value) : owner_(owner), value_(value) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value_; }
+    ShapeField& operator=(const T& value) {
+        if (!(value_ == value)) {
+            value_ = value;
+            changed();
+        }
+        return *this;
+    }
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    const T* operator->() const { return &value_; }
+    friend bool operator==(const ShapeField& a, const T& b) { return a.value_ == b; }
+
+private:
+    void changed();
+    Collider2D* owner_;
+    T value_;
+};
+
+template <class V>
+struct FieldCodec<ShapeField<V>> {
+    static void load(const json& j, ShapeField<V>& f, LoadContext& ctx) {
+        V v = f.get();
+        FieldCodec<V>::load(j, v, ctx);
+        f = v;
+    }
+    static json dump(const ShapeField<V>& f, const DumpContext& ctx) { return FieldCodec<V>::dump(f.get(), ctx); }
+    static void copy(ShapeField<V>& d, const ShapeField<V>& s, CopyContext&) { d = s.get(); }
+};
 
 // A collider's shape in world space, straight from its node's current transform.
 struct WorldShape {
@@ -23,8 +62,8 @@ struct WorldShape {
 // It is in the physics world while it is enabled and its node is active.
 class Collider2D : public Component {
 public:
-    bool isTrigger = false;
-    Vec2 offset{0.0f};
+    ShapeField<bool> isTrigger{this, false};
+    ShapeField<Vec2> offset{this, Vec2(0.0f)};
 
     // World-space box around the shape.
     virtual Bounds bounds() const = 0;
@@ -35,7 +74,7 @@ public:
     // By default the world box of bounds().
     virtual WorldShape worldShapeFrom(const Mat4& nodeToWorld) const;
     // The fields the shape is made of (offset, then size or radius), to notice assignments.
-    virtual Vec4 shapeFields() const { return Vec4(offset, 0.0f, 0.0f); }
+    virtual Vec4 shapeFields() const { return Vec4(offset.get(), 0.0f, 0.0f); }
     // The enabled body the shape moves with: one on its node or the nearest one above it.
     Rigidbody2D* attachedRigidbody() const;
 
@@ -47,11 +86,18 @@ public:
 
     // Engine-internal: the physics world's handle of this shape.
     void* physicsHandle = nullptr;
+    // Engine-internal: a shape field was assigned.
+    void shapeFieldChanged();
 };
+
+template <class T>
+void ShapeField<T>::changed() {
+    owner_->shapeFieldChanged();
+}
 
 class BoxCollider2D : public Collider2D {
 public:
-    Vec2 size{1.0f};
+    ShapeField<Vec2> size{this, Vec2(1.0f)};
     // A box whose size nobody gave (added at run time, or authored without "size") takes the
     // drawn size and centre of its node's sprite when it wakes; copies keep the size they have,
     // and so does a box whose size or offset code set before it woke.
@@ -62,7 +108,7 @@ public:
     Bounds bounds() const override;
     bool overlapPoint(const Vec2& world) const override;
     WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
-    Vec4 shapeFields() const override { return Vec4(offset, size); }
+    Vec4 shapeFields() const override { return Vec4(offset.get(), size.get()); }
     static void describe(Fields<BoxCollider2D>& f);
 
 private:
@@ -73,7 +119,7 @@ private:
 
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;
+    ShapeField<float> radius{this, 0.5f};
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -81,7 +127,7 @@ public:
     bool overlapPoint(const Vec2& world) const override;
     // The radius in world units grows with the larger of the node's |x| and |y| world scale.
     WorldShape worldShapeFrom(const Mat4& nodeToWorld) const override;
-    Vec4 shapeFields() const override { return Vec4(offset, radius, 0.0f); }
+    Vec4 shapeFields() const override { return Vec4(offset.get(), radius.get(), 0.0f); }
     static void describe(Fields<CircleCollider2D>& f);
 };
 

@@ -136,6 +136,8 @@ struct Body {
     BodyType type = BodyType::Dynamic;
     float gravityScale = 1.0f, mass = 1.0f, drag = 0.0f, angularDrag = 0.0f;
     bool freezeRotation = false;
+    std::size_t held = 0;  // shapes with this owner
+    std::size_t index = 0; // place in World::bodies
 };
 
 struct Shape {
@@ -147,6 +149,7 @@ struct Shape {
     b2Fixture* fixture = nullptr;     // none while degenerate
     bool empty = false;               // degenerate: queries and presses pass it over
     Geometry geometry;                // what Box2D was last given
+    bool assigned = false;            // listed in World::assigned
     unsigned long long stamp = 0;     // the transform epoch it was last brought up to
     Vec4 fields{0.0f};                // the collider's shape fields it was made from
 
@@ -190,7 +193,7 @@ struct Physics::World : b2ContactListener {
         long long bornInStep;
     };
 
-    explicit World(Vec2 gravity) : world(toB2(gravity)) {
+    World(Engine& engine, Vec2 gravity) : world(toB2(gravity)), queryMoved(engine), updateMoved(engine) {
         world.SetContactListener(this);
         // Sleeping bodies would miss triggers moved onto them by code.
         world.SetAllowSleeping(false);
@@ -202,7 +205,13 @@ struct Physics::World : b2ContactListener {
     std::unordered_map<const Node*, Body*> bodyByNode;
     std::map<std::pair<unsigned long long, unsigned long long>, Pair> pairs;
     std::deque<Event> pending;
-    unsigned long long syncedEpoch = ~0ull;
+    // Nodes moved since the last query and since the last update: only their shapes and bodies
+    // are brought up to date, and only the shapes whose fields were assigned.
+    MovedNodes queryMoved;
+    MovedNodes updateMoved;
+    std::vector<Node*> movedScratch, discardScratch;
+    std::vector<Shape*> movedShapes;
+    std::vector<Shape*> assigned;  // shapes whose collider fields were assigned since the last update
     double accumulator = 0.0;
     long long steps = 0;
     int mutating = 0;  // >0 while the world is being changed: callbacks wait
@@ -443,6 +452,8 @@ struct Physics::World : b2ContactListener {
         s.ownBody = nullptr;
         Body* old = s.owner;
         s.owner = owner;
+        if (old) --old->held;
+        if (owner) ++owner->held;
         if (old) applyMass(*old);
         const Mat4 m = s.collider->node()->localToWorld();
         s.stamp = Node::transformEpoch();
@@ -478,30 +489,70 @@ struct Physics::World : b2ContactListener {
         if (!g.sameAs(s.geometry) || (full && s.empty && s.fixture)) reshape(s, g, full);
     }
 
-    void syncAll(bool full) {
-        if (Node::transformEpoch() == syncedEpoch && !(full && emptyPending)) {
-            // Nothing moved or changed parent since the last sync: only assigned fields can differ.
-            for (std::size_t i = 0; i < shapes.size(); ++i) {
-                Shape& sh = *shapes[i];
-                const Collider2D& c = *sh.collider;
-                if ((sh.fixture && sh.fixture->IsSensor() != c.isTrigger) || c.shapeFields() != sh.fields) refresh(sh, full);
-            }
-            syncedEpoch = Node::transformEpoch();
-            return;
+    // The bodies and shapes in the subtrees of moved nodes, and the shapes with assigned fields.
+    // Bodies first: shapes are kept in the frame of the body that holds them.
+    void syncMoved(const std::vector<Node*>& moved, bool full) {
+        movedShapes.clear();
+        for (Node* n : moved) {
+            if (n->isDestroyed()) continue;  // its colliders and bodies left the world already
+            n->walk([&](Node* d) {
+                for (auto& c : d->components()) {
+                    if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
+                        if (col->physicsHandle) movedShapes.push_back(static_cast<Shape*>(col->physicsHandle));
+                    } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) {
+                        if (rb->physicsHandle) syncBodyPose(*static_cast<Body*>(rb->physicsHandle));
+                    }
+                }
+            }, false);  // inactive nodes hold nothing in the world
         }
-        if (full) emptyPending = false;
-        for (auto& b : bodies) syncBodyPose(*b);
-        for (std::size_t i = 0; i < shapes.size(); ++i) refresh(*shapes[i], full);
-        syncedEpoch = Node::transformEpoch();
+        for (Shape* sh : assigned) {
+            sh->assigned = false;
+            movedShapes.push_back(sh);
+        }
+        assigned.clear();
+        for (Shape* sh : movedShapes) refresh(*sh, full);
     }
 
+    void syncAll(bool full) {
+        updateMoved.takeInto(movedScratch);
+        queryMoved.takeInto(discardScratch);  // a part of the update's list
+        syncMoved(movedScratch, full);
+        if (full && emptyPending) {
+            // A shape went degenerate in a query: its fixture goes now, with every other such.
+            emptyPending = false;
+            for (std::size_t i = 0; i < shapes.size(); ++i)
+                if (shapes[i]->empty && shapes[i]->fixture) refresh(*shapes[i], true);
+        }
+    }
+
+    // Before a query: what moved since the last one. Fields assigned meanwhile are taken along
+    // when anything moved, as a full look at every shape would have found them.
     void ensureSynced() {
-        if (Node::transformEpoch() != syncedEpoch) syncAll(false);
+        if (queryMoved.empty()) return;
+        queryMoved.takeInto(movedScratch);
+        syncMoved(movedScratch, false);
+    }
+
+    // The shapes in the world on the node and its active descendants.
+    std::vector<Shape*> shapesBelow(Node* node) {
+        std::vector<Shape*> out;
+        node->walk([&](Node* d) {
+            for (auto& c : d->components())
+                if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->physicsHandle)
+                    out.push_back(static_cast<Shape*>(col->physicsHandle));
+        }, false);
+        return out;
+    }
+
+    void fieldsAssigned(Shape& sh) {
+        if (sh.assigned) return;
+        sh.assigned = true;
+        assigned.push_back(&sh);
     }
 
     // Bodies' poses and velocities back to their nodes, outer bodies first.
     void writeBack() {
-        const bool clean = Node::transformEpoch() == syncedEpoch;
+        const bool clean = queryMoved.empty() && updateMoved.empty() && assigned.empty();
         std::vector<std::pair<int, Body*>>& order = writeOrder;
         order.clear();
         for (auto& b : bodies) {
@@ -522,7 +573,10 @@ struct Physics::World : b2ContactListener {
             b->velocityWritten = b->rb->velocity;
         }
         // The shapes of moved bodies moved with them; nothing else changed.
-        if (clean) syncedEpoch = Node::transformEpoch();
+        if (clean) {
+            queryMoved.takeInto(discardScratch);
+            updateMoved.takeInto(discardScratch);
+        }
     }
 
     void step() {
@@ -547,7 +601,7 @@ struct Physics::World : b2ContactListener {
 
 // ---------------------------------------------------------------------------------------------
 
-Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>(engine.project().gravity)) {}
+Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>(engine, engine.project().gravity)) {}
 
 Physics::~Physics() {
     for (auto& s : world_->shapes) s->collider->physicsHandle = nullptr;
@@ -610,12 +664,18 @@ void Physics::removeCollider(Collider2D* c) {
         w.createdSinceStep = 0;
     }
     w.destroyFixture(*s);
+    if (s->owner) --s->owner->held;
+    if (s->assigned) std::erase(w.assigned, s);
     const std::size_t i = s->index;
     std::swap(w.shapes[i], w.shapes.back());
     w.shapes[i]->index = i;
     w.shapes.pop_back();
     --w.mutating;
     w.drain();
+}
+
+void Physics::shapeFieldsAssigned(Collider2D* c) {
+    if (auto* s = static_cast<Shape*>(c->physicsHandle)) world_->fieldsAssigned(*s);
 }
 
 void Physics::addBody(Rigidbody2D* rb) {
@@ -643,11 +703,13 @@ void Physics::addBody(Rigidbody2D* rb) {
     def.fixedRotation = b.freezeRotation;
     b.body = w.world.CreateBody(&def);
     World::applyMass(b);
+    b.index = w.bodies.size();
     w.bodies.push_back(std::move(owned));
     rb->physicsHandle = &b;
     if (!w.bodyByNode.emplace(rb->node(), &b).second) return;  // a second body on one node moves nothing
     ++w.mutating;
-    for (auto& s : w.shapes)
+    // Only the shapes below the body's node can take it as their owner.
+    for (Shape* s : w.shapesBelow(rb->node()))
         if (Body* want = w.ownerFor(s->collider->node()); want != s->owner) w.attach(*s, want);
     --w.mutating;
     w.drain();
@@ -660,10 +722,22 @@ void Physics::removeBody(Rigidbody2D* rb) {
     rb->physicsHandle = nullptr;
     if (auto it = w.bodyByNode.find(rb->node()); it != w.bodyByNode.end() && it->second == b) w.bodyByNode.erase(it);
     ++w.mutating;
-    for (auto& s : w.shapes)
-        if (s->owner == b) w.attach(*s, w.ownerFor(s->collider->node()));
+    // The shapes it holds are below its node, but for one taken out of the subtree since the
+    // last update: then every shape is looked at.
+    std::vector<Shape*> held = w.shapesBelow(rb->node());
+    std::erase_if(held, [b](Shape* s) { return s->owner != b; });
+    if (held.size() < b->held) {
+        held.clear();
+        for (auto& s : w.shapes)
+            if (s->owner == b) held.push_back(s.get());
+    }
+    for (Shape* s : held) w.attach(*s, w.ownerFor(s->collider->node()));
     w.world.DestroyBody(b->body);
-    std::erase_if(w.bodies, [b](const std::unique_ptr<Body>& x) { return x.get() == b; });
+    // Out of the list by swapping with the last: bodies at one depth write back independently.
+    const std::size_t i = b->index;
+    std::swap(w.bodies[i], w.bodies.back());
+    w.bodies[i]->index = i;
+    w.bodies.pop_back();
     --w.mutating;
     w.drain();
 }

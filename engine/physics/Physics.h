@@ -19,7 +19,9 @@ class Input;
 // query first brings the shapes of moved nodes up to date, so a node moved by code, a tween or
 // a drag is found at its new place by the very next query. Assigned collider fields (size,
 // offset, radius, isTrigger) are taken at the next physics update, at the next query after any
-// node moved, or at once by syncTransforms().
+// node moved, or at once by syncTransforms(). Only what moved is looked at: the subtrees of the
+// nodes on the world's moved-node lists, and the colliders whose fields were assigned (they are
+// ShapeFields, which tell the world).
 //
 // Queries see triggers too, and test the exact shape, not its box.
 // Overlap order: colliders come in ascending creation order of the collider component — the
@@ -84,6 +86,7 @@ public:
     // Engine-internal registration, called by colliders and bodies as they are enabled.
     void addCollider(Collider2D* c);
     void removeCollider(Collider2D* c);
+    void shapeFieldsAssigned(Collider2D* c);
     void addBody(Rigidbody2D* b);
     void removeBody(Rigidbody2D* b);
     void applyForce(Rigidbody2D* b, const Vec2& force);

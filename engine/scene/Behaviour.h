@@ -54,6 +54,14 @@ public:
     template <class T>
     static void describe(Fields<T>&) {}
 
+protected:
+    // For a behaviour whose update() would change nothing until its node moves: no update()
+    // calls until the node's own local transform, parent or active flag changes, the behaviour
+    // is enabled again, or resumeUpdates(). A change made during the update pass by a behaviour
+    // made earlier brings it back in that same pass, as if it had never paused.
+    void pauseUpdatesUntilMoved();
+    void resumeUpdates();
+
 private:
     template <class M>
     static const void* memberKey(M member) {

@@ -23,6 +23,13 @@ void Component::setEnabled(bool enabled) {
     else node_->engine().disableComponent(this);
 }
 
+void Behaviour::pauseUpdatesUntilMoved() {
+    if (node()) engine().pauseUpdates(this);
+}
+void Behaviour::resumeUpdates() {
+    if (node()) engine().resumeUpdates(this);
+}
+
 RoutineId Behaviour::startRoutine(Routine routine) { return engine().scheduler().start(this, std::move(routine)); }
 void Behaviour::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
 void Behaviour::stopAllRoutines() { engine().scheduler().stopAll(this); }

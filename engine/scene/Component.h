@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/Ref.h"
 
@@ -59,6 +62,33 @@ public:
     // Whether the engine should call update() on this component (behaviours say yes).
     virtual bool wantsUpdate() const { return false; }
 
+    // The per-frame hooks a class overrides, so a frame calls only those that do something.
+    // Known at compile time wherever the class is known; a class whose member cannot be looked
+    // at (overloaded, hidden) counts as overriding it.
+    enum FrameHooks : std::uint8_t { kUpdateHook = 1, kOverlayHook = 2, kAllHooks = 3 };
+    template <class T>
+    static constexpr std::uint8_t frameHooksOf() {
+        std::uint8_t h = 0;
+        if constexpr (requires { &T::update; }) {
+            if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) h |= kUpdateHook;
+        } else {
+            h |= kUpdateHook;
+        }
+        if constexpr (requires { &T::onOverlay; }) {
+            if constexpr (!std::is_same_v<decltype(&T::onOverlay), void (Component::*)(Overlay&)>) h |= kOverlayHook;
+        } else {
+            h |= kOverlayHook;
+        }
+        return h;
+    }
+    // A new T with its hooks noted: how the engine and the type registry make components.
+    template <class T>
+    static std::unique_ptr<T> make() {
+        auto c = std::unique_ptr<T>(new T());
+        c->frameHooks_ = frameHooksOf<T>();
+        return c;
+    }
+
 protected:
     Component() = default;
 
@@ -66,6 +96,7 @@ private:
     friend class Engine;
     friend class SceneLoader;
     friend class Node;
+    friend class UpdateList;
 
     Node* node_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -74,6 +105,9 @@ private:
     bool enableNotified_ = false;  // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;
+    std::uint8_t frameHooks_ = kAllHooks;  // made without make<T>(): every hook, to be safe
+    std::uint8_t listedIn_ = 0;            // the per-frame lists (UpdateList) holding it
+    bool updatePaused_ = false;            // off the update list until its node moves
     unsigned long long sequence_ = 0;  // creation order, for stable sorting
 public:
     unsigned long long creationSequence() const { return sequence_; }

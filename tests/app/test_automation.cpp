@@ -67,7 +67,7 @@ public:
     int downFrame = -1, upFrame = -1;
     Bounds bounds() const override {
         Bounds b;
-        b.center = node()->position() + Vec3(offset, 0.0f);
+        b.center = node()->position() + Vec3(offset.get(), 0.0f);
         b.size = Vec3(1.0f, 1.0f, 0.0f);
         return b;
     }

@@ -2,6 +2,8 @@
 // every callback it gets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,21 @@ private:
     void note(const char* what) { probeLog().push_back(label + "." + what); }
 };
 PLAYSET_COMPONENT(LifeProbe)
+
+// Runs the test's meddling once, from its own update, in the middle of the update pass.
+class Meddler : public Behaviour {
+public:
+    static inline std::function<void()> once;
+    void update() override {
+        probeLog().push_back("M.update");
+        if (auto f = std::exchange(once, nullptr)) f();
+    }
+};
+PLAYSET_COMPONENT(Meddler)
+
+// Classes that leave update() alone, directly or through a base that has one.
+class Quiet : public Behaviour {};
+class Ticking : public LifeProbe {};
 
 namespace {
 
@@ -171,6 +188,86 @@ TEST_F(Lifecycle, FindSeesActiveNodesOnlyAndPathsSeeAll) {
     EXPECT_EQ(w->find("/A"), w.node("/A"));
     EXPECT_EQ(w->find("Nobody"), nullptr);
 }
+
+
+// Probes A, B, then the meddler, then C, D, in creation order.
+const char* kPass = R"({"name": "pass", "nodes": [
+  {"name": "A", "components": [{"type": "LifeProbe", "label": "A"}]},
+  {"name": "B", "components": [{"type": "LifeProbe", "label": "B"}]},
+  {"name": "M", "components": [{"type": "Meddler"}]},
+  {"name": "C", "components": [{"type": "LifeProbe", "label": "C"}]},
+  {"name": "D", "components": [{"type": "LifeProbe", "label": "D"}]}]})";
+
+struct PassCase {
+    const char* name;
+    std::function<void(World&)> before;   // before the frame
+    std::function<void(World&)> meddle;   // from the meddler's update
+    Log frame, next;                      // what that frame and the next one log
+};
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+LifeProbe* probe(World& w, const char* path) { return w.node(path)->getComponent<LifeProbe>(); }
+
+class UpdatePass : public ::testing::TestWithParam<PassCase> {
+protected:
+    void SetUp() override { probeLog().clear(); }
+    void TearDown() override { Meddler::once = nullptr; }
+};
+
+TEST_P(UpdatePass, ChangesMidPassReachOnlyThoseStillAhead) {
+    const PassCase& c = GetParam();
+    World w(kPass);
+    w.frames(1);
+    if (c.before) c.before(w);
+    take();
+    Meddler::once = [&] { c.meddle(w); };
+    w.frames(1);
+    EXPECT_EQ(take(), c.frame);
+    w.frames(1);
+    EXPECT_EQ(take(), c.next);
+}
+
+const Log kAll{"A.update", "B.update", "M.update", "C.update", "D.update"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, UpdatePass,
+    ::testing::Values(
+        PassCase{"DisableOneAhead", nullptr, [](World& w) { probe(w, "/C")->setEnabled(false); },
+                 {"A.update", "B.update", "M.update", "C.disable", "D.update"}, {"A.update", "B.update", "M.update", "D.update"}},
+        PassCase{"EnableOneAhead", [](World& w) { probe(w, "/C")->setEnabled(false); },
+                 [](World& w) { probe(w, "/C")->setEnabled(true); },
+                 {"A.update", "B.update", "M.update", "C.enable", "C.update", "D.update"}, kAll},
+        PassCase{"EnableOneBehind", [](World& w) { probe(w, "/A")->setEnabled(false); },
+                 [](World& w) { probe(w, "/A")->setEnabled(true); },
+                 {"B.update", "M.update", "A.enable", "C.update", "D.update"}, kAll},
+        PassCase{"SwitchOneBehindOffAndOn", nullptr,
+                 [](World& w) {
+                     probe(w, "/B")->setEnabled(false);
+                     probe(w, "/B")->setEnabled(true);
+                 },
+                 {"A.update", "B.update", "M.update", "B.disable", "B.enable", "C.update", "D.update"}, kAll},
+        PassCase{"DeactivateAndReactivateOneAhead", nullptr,
+                 [](World& w) {
+                     w.node("/C")->setActive(false);
+                     w.node("/C")->setActive(true);
+                 },
+                 {"A.update", "B.update", "M.update", "C.disable", "C.enable", "C.update", "D.update"}, kAll},
+        PassCase{"DestroyOneAhead", nullptr, [](World& w) { w->destroy(w.node("/C")); },
+                 {"A.update", "B.update", "M.update", "C.disable", "D.update", "C.destroy"},
+                 {"A.update", "B.update", "M.update", "D.update"}},
+        PassCase{"AddOne", nullptr,
+                 [](World& w) {
+                     w.node("/D")->addComponent<LifeProbe>();
+                     w.node("/D")->getComponents<LifeProbe>().back()->label = "G";
+                     w.node("/D")->addComponent<Quiet>();
+                 },
+                 {"A.update", "B.update", "M.update", ".awake", ".enable", "C.update", "D.update"},
+                 {"G.start", "A.update", "B.update", "M.update", "C.update", "D.update", "G.update"}},
+        PassCase{"AddOneWhoseUpdateIsInherited", nullptr,
+                 [](World& w) { w.node("/A")->addComponent<Ticking>(); },
+                 {"A.update", "B.update", "M.update", ".awake", ".enable", "C.update", "D.update"},
+                 {".start", "A.update", "B.update", "M.update", "C.update", "D.update", ".update"}}),
+    [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace playset

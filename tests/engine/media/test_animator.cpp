@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -29,6 +30,18 @@ public:
     }
 };
 PLAYSET_COMPONENT(AnimProbe)
+
+// Scales its target from its own update, once, when told to.
+class ScaleNudger : public Behaviour {
+public:
+    Ref<Node> target;
+    float to = 0.0f;
+    void update() override {
+        if (Node* n = target.get(); n && to != 0.0f) n->setLocalScale(Vec3(std::exchange(to, 0.0f)));
+    }
+    static void describe(Fields<ScaleNudger>& f) { f.field("target", &ScaleNudger::target); }
+};
+PLAYSET_COMPONENT(ScaleNudger)
 
 namespace {
 
@@ -227,6 +240,37 @@ TEST(AnimatorEvents, MemberNobodyHasIsLogged) {
     World w(scene);
     w.seconds(0.6f);
     EXPECT_TRUE(w->log().contains("has a member \"Bleat\""));
+}
+
+// A finished state holds its pose against every other writer, also while it rests.
+TEST(AnimatorPlayback, AFinishedStateKeepsHoldingItsPose) {
+    World w(R"({"name": "hold", "nodes": [
+        {"name": "Early", "components": [{"type": "ScaleNudger", "target": "/Toy"}]},
+        {"name": "Toy", "components": [{"type": "Animator", "runtimeAnimatorController": {"clips": [{"name": "boing",
+            "tracks": [{"path": "", "property": "localScale", "keys": [{"time": 0, "value": 1}, {"time": 0.1, "value": 2}]}]}]}}]},
+        {"name": "Late", "components": [{"type": "ScaleNudger", "target": "/Toy"}]}]})");
+    Node* toy = w.node("/Toy");
+    w.seconds(0.5f);
+    ASSERT_EQ(toy->localScale(), Vec3(2));
+    toy->setLocalScale(Vec3(5));  // by code between frames
+    w.frames(1);
+    EXPECT_EQ(toy->localScale(), Vec3(2));
+    w.frames(3);
+    w.node("/Early")->getComponent<ScaleNudger>()->to = 7.0f;  // earlier in the pass: reset in that pass
+    w.frames(1);
+    EXPECT_EQ(toy->localScale(), Vec3(2));
+    w.node("/Late")->getComponent<ScaleNudger>()->to = 3.0f;  // later in the pass: reset in the next
+    w.frames(1);
+    EXPECT_EQ(toy->localScale(), Vec3(3));
+    w.frames(1);
+    EXPECT_EQ(toy->localScale(), Vec3(2));
+    // Another controller given while it rests starts its default state.
+    LoadContext ctx(w.engine(), "code");
+    toy->getComponent<Animator>()->runtimeAnimatorController = AnimationController::fromJson(json::parse(R"({"clips": [{"name": "grow",
+        "tracks": [{"path": "", "property": "localScale", "keys": [{"time": 0, "value": 4}, {"time": 1, "value": 4}]}]}]})"), ctx);
+    w.frames(1);
+    EXPECT_EQ(toy->getComponent<Animator>()->currentState(), "grow");
+    EXPECT_EQ(toy->localScale(), Vec3(4));
 }
 
 }  // namespace

@@ -118,5 +118,58 @@ TEST_F(StaticBodies, ADestroyedStaticColliderEndsItsContactAndLeavesTheOthers) {
         EXPECT_EQ(w->physics().overlapPoint(Vec2(static_cast<float>(i) * 2.0f, 0.0f)), boxes[static_cast<std::size_t>(i)]->getComponent<Collider2D>());
 }
 
+TEST_F(StaticBodies, EveryQuerySeesWhatMovedSinceTheLastOne) {
+    Collider2D* box = boxes[5]->getComponent<Collider2D>();
+    auto at = [&](float x, float y) { return w->physics().overlapPoint(Vec2(x, y)); };
+    // Two moves with a query between them, all in one frame.
+    boxes[5]->setPosition(Vec3(0.0f, 50.0f, 0.0f));
+    EXPECT_EQ(at(0.0f, 50.0f), box);
+    boxes[5]->setPosition(Vec3(0.0f, 60.0f, 0.0f));
+    EXPECT_EQ(at(0.0f, 60.0f), box);
+    EXPECT_EQ(at(0.0f, 50.0f), nullptr);
+    // Moved while its parent was inactive, then woken: at its new place at once.
+    Node* holder = w->createNode("Holder");
+    boxes[5]->setParent(holder);
+    holder->setActive(false);
+    EXPECT_EQ(at(0.0f, 60.0f), nullptr);
+    boxes[5]->setPosition(Vec3(0.0f, 70.0f, 0.0f));
+    holder->setLocalPosition(Vec3(1.0f, 0.0f, 0.0f));
+    holder->setActive(true);
+    EXPECT_EQ(at(1.0f, 70.0f), box);
+    // A field assigned in a still scene is taken by the first query after any node moved.
+    w.frames(2);
+    boxes[6]->getComponent<BoxCollider2D>()->size = Vec2(3.0f);
+    boxes[150]->setPosition(Vec3(301.0f, 0.0f, 0.0f));
+    EXPECT_EQ(at(13.4f, 0.0f), boxes[6]->getComponent<Collider2D>());
+}
+
+TEST_F(StaticBodies, AColliderPutUnderAMovingBodyMovesWithItAndStaysWhenTakenOff) {
+    ball->getComponent<Rigidbody2D>()->velocity = Vec2(5.0f, 0.0f);
+    w.frames(1);
+    boxes[8]->setParent(ball);
+    w.frames(30);  // half a second: 2.5 units
+    const Vec2 with(boxes[8]->position());
+    EXPECT_EQ(w->physics().overlapPoint(with), boxes[8]->getComponent<Collider2D>());
+    EXPECT_EQ(boxes[8]->getComponent<Collider2D>()->attachedRigidbody(), ball->getComponent<Rigidbody2D>());
+    boxes[8]->setParent(nullptr);
+    w.frames(30);
+    EXPECT_EQ(Vec2(boxes[8]->position()), with) << "left behind where it was taken off";
+    EXPECT_EQ(w->physics().overlapPoint(with), boxes[8]->getComponent<Collider2D>());
+    EXPECT_EQ(boxes[8]->getComponent<Collider2D>()->attachedRigidbody(), nullptr);
+}
+
+TEST_F(StaticBodies, ABodyRemovedRightAfterItsColliderWasTakenOffLeavesTheColliderWhole) {
+    boxes[9]->setParent(ball);
+    w.frames(1);
+    ASSERT_EQ(boxes[9]->getComponent<Collider2D>()->attachedRigidbody(), ball->getComponent<Rigidbody2D>());
+    boxes[9]->setParent(nullptr);  // no update between: the world still counts it as the ball's
+    w->destroy(ball->getComponent<Rigidbody2D>());
+    const Vec2 at(boxes[9]->position());
+    EXPECT_EQ(w->physics().overlapPoint(at), boxes[9]->getComponent<Collider2D>());
+    w.frames(3);
+    EXPECT_EQ(w->physics().overlapPoint(at), boxes[9]->getComponent<Collider2D>());
+    EXPECT_EQ(boxes[9]->getComponent<Collider2D>()->attachedRigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace playset

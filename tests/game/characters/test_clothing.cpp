@@ -89,7 +89,7 @@ TEST_F(CharacterTest, OpenUnfoldsTheDressItHolds) {
     EXPECT_TRUE(w->log().contains("Invoke1"));
     auto boxes = w.node("/Dress")->getComponents<BoxCollider2D>();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NEAR(boxes[0]->size.x, 1.6f, 1e-3f);  // the hat's width
+    EXPECT_NEAR(boxes[0]->size->x, 1.6f, 1e-3f);  // the hat's width
 }
 
 struct PairCase {

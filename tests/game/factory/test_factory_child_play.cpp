@@ -204,8 +204,8 @@ TEST_P(FactoryLevers, AreEasyToPullAndPushBackAndNeverLieOverAMachine) {
     Node* lever = w->node(c.lever);
     panTo(*w, lever->position().x);
     auto* box = lever->getComponent<BoxCollider2D>();
-    EXPECT_GE(box->size.x * 80.0f, 60.0f) << "touch area in pixels at 1200x800";
-    EXPECT_GE(box->size.y * 80.0f, 60.0f);
+    EXPECT_GE(box->size->x * 80.0f, 60.0f) << "touch area in pixels at 1200x800";
+    EXPECT_GE(box->size->y * 80.0f, 60.0f);
 
     auto clearOfNeighbours = [&](const char* state) {
         const Vec3 k = knobOf(lever);

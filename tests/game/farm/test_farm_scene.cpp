@@ -148,7 +148,7 @@ TEST_F(FarmScene, EggsFromTheBasketHatchIntoChicksThatStayAndCanBeCarriedToTheHa
         }
     EXPECT_EQ(chicks, 2);
     Node* chick = w->node("/Hatchery/Nest0/EggPlace/Chick");
-    const Vec2 reach = chick->getComponent<BoxCollider2D>()->size * Vec2(chick->lossyScale()) * 80.0f;
+    const Vec2 reach = chick->getComponent<BoxCollider2D>()->size.get() * Vec2(chick->lossyScale()) * 80.0f;
     EXPECT_GE(std::min(reach.x, reach.y), 60.0f) << "a hatched chick is big enough for a finger";
     panTo(8.0f);
     drag(chick->path(), w->node("/HayBale")->position() + Vec3(0, 1.0f, 0));

@@ -57,7 +57,7 @@ TEST_P(TouchTargets, AreBigEnoughForAFinger) {
         if (!collider) continue;
         const Vec3 s = glm::abs(n->lossyScale());
         Vec2 size(0.0f);
-        if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) size = box->size * Vec2(s.x, s.y);
+        if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) size = box->size.get() * Vec2(s.x, s.y);
         if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) size = Vec2(circle->radius * 2.0f * s.x);
         EXPECT_GE(std::min(size.x, size.y) * 80.0f, 60.0f - 0.5f) << n->path();
     }

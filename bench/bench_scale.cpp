@@ -122,10 +122,22 @@ double drawFigure(int extra, int& visible) {
     Target t(1200, 800);
     backend::Drawer drawer(t.renderer, e->assets().contentDir());
     drawer.draw(*e);  // the art is rasterized outside the timing
-    return medianNs(7, 10, [&] {
-        drawer.draw(*e);
-        SDL_RenderFlush(t.renderer);
-    });
+    // As the game draws: an engine frame before each draw (not timed), so the drawing finds the
+    // scene as a frame leaves it rather than untouched since the last draw.
+    std::vector<double> times;
+    for (int round = 0; round < 7; ++round) {
+        Clock::duration spent{};
+        for (int i = 0; i < 10; ++i) {
+            e->frame(kDt);
+            const auto a = Clock::now();
+            drawer.draw(*e);
+            SDL_RenderFlush(t.renderer);
+            spent += Clock::now() - a;
+        }
+        times.push_back(std::chrono::duration<double, std::nano>(spent).count() / 10);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A scene of `count` root nodes, each with a sprite and a box, loaded and then replaced.

@@ -9,6 +9,8 @@
 
 namespace playset {
 
+class RenderList;
+
 // An axis-aligned box in world space.
 struct Bounds {
     Vec3 center{0.0f};
@@ -22,16 +24,28 @@ struct Bounds {
 // then creation sequence.
 class Renderer : public Component {
 public:
+    ~Renderer() override;
+
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
     virtual Bounds bounds() const = 0;
+
+    // A renderer draws while it is enabled on an active node: these keep it in its engine's
+    // RenderList. Kinds that override them call them too.
+    void onEnable() override;
+    void onDisable() override;
 
     template <class T>
     static void describe(Fields<T>& f) {
         f.field("sortingLayerName", &Renderer::sortingLayerName);
         f.field("sortingOrder", &Renderer::sortingOrder);
     }
+
+private:
+    friend class RenderList;
+    RenderList* list_ = nullptr;  // the list it is in, while it draws
+    std::size_t listIndex_ = 0;
 };
 
 enum class DrawMode { Simple, Sliced };
@@ -51,6 +65,9 @@ public:
 
     // The drawn rectangle in the node's local space (x0, y0, x1, y1).
     Vec4 localRect() const;
+    // Node to world as drawn: a flip mirrors the picture about the pivot, like a negative scale
+    // that only drawing sees.
+    Mat4 drawnMatrix() const;
     Bounds bounds() const override;
 
     Color tweenColor() const override { return color; }

@@ -386,13 +386,26 @@ void Engine::freeNode(Node* node) {
     nodes_.erase(node);
 }
 
+void Engine::freeNodes(const std::vector<Node*>& subtrees) {
+    bool listed = false;
+    for (Node* r : subtrees)
+        r->walk([&](Node* n) {
+            n->freeing_ = true;
+            listed = listed || n->movedIn_ != 0;
+        });
+    if (listed)
+        for (MovedNodes* l : movedLists_)
+            if (l) std::erase_if(l->nodes_, [](Node* n) { return n->freeing_; });
+    for (Node* r : subtrees) freeNode(r);
+}
+
 void Engine::discardUnborn(Node* node) {
     // Never brought to life: no callbacks, just memory.
     if (!node->isPrefab_) detach(node);
     std::vector<Component*> comps;
     node->walk([&](Node* n) { for (auto& c : n->components_) comps.push_back(c.get()); });
     std::erase_if(updatables_, [&](Component* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); });
-    freeNode(node);
+    freeNodes({node});
 }
 
 void Engine::endOfFrame() {
@@ -415,7 +428,7 @@ void Engine::endOfFrame() {
             });
         std::sort(dead.begin(), dead.end());
         std::erase_if(updatables_, [&](Component* c) { return std::binary_search(dead.begin(), dead.end(), c); });
-        for (Node* n : nodes) freeNode(n);
+        freeNodes(nodes);
         comps.clear();
     }
     if (pendingScene_) {

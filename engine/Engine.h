@@ -153,6 +153,7 @@ private:
     friend class Node;
     friend class Component;
     friend class SceneLoader;
+    friend class MovedNodes;
 
     // Runs awake (all), then onEnable (all), then queues start, over the active part of a subtree.
     void bringToLife(Node* root);
@@ -166,6 +167,8 @@ private:
     void runOverlay();
     void endOfFrame();
     void freeNode(Node* node);
+    // Frees whole subtrees, first taking their nodes off every moved-node list.
+    void freeNodes(const std::vector<Node*>& subtrees);
     void detach(Node* node);
     void attachRoot(Node* node);
     void unloadScene();
@@ -195,6 +198,8 @@ private:
     ScreenSize screen_;
 
     std::unordered_map<Node*, std::unique_ptr<Node>> nodes_;  // ownership of every node
+    MovedNodes* movedLists_[8] = {};  // the moved-node subscriptions, by bit
+    std::uint8_t movedMask_ = 0;      // the bits in use
     std::vector<Node*> roots_;
     bool unloading_ = false;  // roots being destroyed by an unload stay listed until it ends
     std::vector<Node*> persistentRoots_;

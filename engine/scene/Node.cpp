@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 
@@ -12,6 +13,7 @@ void Node::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy_;
     activeSelf_ = active;
+    noteMoved();
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
     if (isDestroyed()) return;
     if (was && !activeInHierarchy_) engine_->putToSleep(this);
@@ -137,6 +139,44 @@ Vec3 Node::lossyScale() const {
     Vec3 s = localScale_;
     for (const Node* p = parent_; p; p = p->parent_) s *= p->localScale_;
     return s;
+}
+
+void Node::noteMoved() {
+    if (isPrefab_) return;
+    const std::uint8_t want = static_cast<std::uint8_t>(engine_->movedMask_ & ~movedIn_);
+    if (want == 0) return;
+    movedIn_ |= want;
+    for (int i = 0; i < 8; ++i)
+        if (want & (1u << i)) engine_->movedLists_[i]->nodes_.push_back(this);
+}
+
+MovedNodes::MovedNodes(Engine& engine) : engine_(engine), bit_(0) {
+    int i = 0;
+    while (i < 8 && (engine.movedMask_ & (1u << i))) ++i;
+    if (i == 8) throw std::logic_error("more than 8 moved-node subscriptions on one engine");
+    bit_ = static_cast<std::uint8_t>(1u << i);
+    engine.movedMask_ |= bit_;
+    engine.movedLists_[i] = this;
+}
+
+MovedNodes::~MovedNodes() {
+    for (Node* n : nodes_) n->movedIn_ &= static_cast<std::uint8_t>(~bit_);
+    engine_.movedMask_ &= static_cast<std::uint8_t>(~bit_);
+    for (auto& l : engine_.movedLists_)
+        if (l == this) l = nullptr;
+}
+
+std::vector<Node*> MovedNodes::take() {
+    std::vector<Node*> out;
+    takeInto(out);
+    return out;
+}
+
+void MovedNodes::takeInto(std::vector<Node*>& out) {
+    out.clear();
+    out.swap(nodes_);
+    const auto keep = static_cast<std::uint8_t>(~bit_);
+    for (Node* n : out) n->movedIn_ &= keep;
 }
 
 Component* Node::addComponent(const std::string& typeName) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,7 @@ public:
     static unsigned long long transformEpoch() { return transformEpoch_; }
     // The epoch of this node's own latest transform or parent change.
     unsigned long long transformStamp() const { return transformStamp_; }
+    // Subscriptions to the nodes that moved: see MovedNodes below.
 
     // --- components --------------------------------------------------------------------------
     template <class T> T* addComponent();
@@ -98,6 +100,7 @@ public:
 private:
     friend class Engine;
     friend class SceneLoader;
+    friend class MovedNodes;
     explicit Node(Engine& engine) : engine_(&engine) {}
     void refreshActiveInHierarchy(bool parentActive);
     void attachComponent(std::unique_ptr<Component> c);
@@ -113,7 +116,15 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    void touchTransform() { transformStamp_ = ++transformEpoch_; }
+    void touchTransform() {
+        transformStamp_ = ++transformEpoch_;
+        if (movedIn_ != kAllMovedLists) noteMoved();
+    }
+    // Lists this node once in every moved-node subscription that does not list it yet.
+    void noteMoved();
+    static constexpr std::uint8_t kAllMovedLists = 0xff;
+    std::uint8_t movedIn_ = 0;  // one bit per subscription listing this node
+    bool freeing_ = false;      // being freed: subscriptions drop it
     template <class V>
     void assign(V& field, const V& value) {
         if (field == value) return;
@@ -122,6 +133,39 @@ private:
     }
     unsigned long long transformStamp_ = 0;
     static inline unsigned long long transformEpoch_ = 0;
+};
+
+// The nodes whose world transform or activeness changed since the subscriber last looked: a node
+// is listed when its own local position, rotation or scale, its parent or its own active flag
+// changes, and a listed node stands for its whole subtree (a moved parent moves every descendant).
+// Each node is listed once until the next take(), in the order the nodes first moved. Template
+// masters are never listed. A destroyed node stays listed (isDestroyed() tells) until it is freed
+// at the end of its frame; then it leaves every list. Every subscription has its own list, so a
+// subsystem that looks once a frame (a drawer) and one that looks at any query (physics) do not
+// disturb each other. At most 8 subscriptions per engine; none may outlive its engine.
+//
+//   MovedNodes moved(engine);
+//   for (Node* n : moved.take()) n->walk([&](Node* d) { refresh(d); });
+class MovedNodes {
+public:
+    explicit MovedNodes(Engine& engine);
+    ~MovedNodes();
+    MovedNodes(const MovedNodes&) = delete;
+    MovedNodes& operator=(const MovedNodes&) = delete;
+
+    // The nodes listed since the last take; the list starts again empty.
+    std::vector<Node*> take();
+    // The same into `out` (its old contents are replaced), keeping both buffers' capacity.
+    void takeInto(std::vector<Node*>& out);
+    bool empty() const { return nodes_.empty(); }
+    std::size_t size() const { return nodes_.size(); }
+
+private:
+    friend class Node;
+    friend class Engine;
+    Engine& engine_;
+    std::uint8_t bit_;
+    std::vector<Node*> nodes_;
 };
 
 template <class T>

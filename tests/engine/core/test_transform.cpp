@@ -1,7 +1,10 @@
 // Re-parenting keeps what the player sees: world position, rotation and scale.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "support/World.h"
 
@@ -116,6 +119,55 @@ TEST(Transform, ReparentingToADescendantIsRefused) {
     w.node("/A")->setParent(w.node("/A/B"));
     EXPECT_EQ(w.node("/A")->parent(), nullptr);
     EXPECT_EQ(w.node("/A/B")->parent(), w.node("/A"));
+}
+
+// The moved-node lists a subsystem keeps to refresh only what moved.
+std::vector<std::string> paths(const std::vector<Node*>& nodes) {
+    std::vector<std::string> out;
+    for (Node* n : nodes) out.push_back(n->path());
+    return out;
+}
+
+TEST(MovedNodes, ListsEachChangedNodeOnceUntilTakenAndNothingThatStoodStill) {
+    World w(R"({"name": "t", "nodes": [{"name": "A", "children": [{"name": "B"}]}, {"name": "C"}, {"name": "D"}]})");
+    MovedNodes moved(w.engine());
+    w.frames(2);
+    EXPECT_TRUE(moved.empty()) << "a still scene lists nothing";
+    Node* a = w.node("/A");
+    a->setLocalPosition(Vec3(1, 0, 0));
+    a->setLocalScale(Vec3(2));
+    a->setLocalPosition(a->localPosition());  // the value it has: no move
+    w.node("/C")->setActive(false);
+    w.node("/A/B")->setLocalEulerAngles(Vec3(0, 0, 45));
+    w.node("/D")->setParent(a);
+    EXPECT_EQ(paths(moved.take()), (std::vector<std::string>{"/A", "/C", "/A/B", "/A/D"}));
+    EXPECT_TRUE(moved.empty());
+    a->setLocalPosition(Vec3(2, 0, 0));
+    EXPECT_EQ(paths(moved.take()), (std::vector<std::string>{"/A"})) << "listed again once taken";
+}
+
+TEST(MovedNodes, EachSubscriptionHasItsOwnListAndFreedNodesLeaveThem) {
+    World w(R"({"name": "t", "nodes": [{"name": "A", "children": [{"name": "B"}]}, {"name": "C"}]})");
+    MovedNodes first(w.engine());
+    auto second = std::make_unique<MovedNodes>(w.engine());
+    w.node("/A/B")->setLocalPosition(Vec3(1, 0, 0));
+    w.node("/C")->setLocalPosition(Vec3(1, 0, 0));
+    EXPECT_EQ(first.take().size(), 2u);
+    w.node("/C")->setLocalPosition(Vec3(2, 0, 0));
+    EXPECT_EQ(paths(first.take()), (std::vector<std::string>{"/C"}));
+    EXPECT_EQ(paths(second->take()), (std::vector<std::string>{"/A/B", "/C"})) << "the other list kept its own";
+    second.reset();
+    Node* b = w.node("/A/B");
+    b->setLocalPosition(Vec3(3, 0, 0));
+    w->destroy(w.node("/A"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first.take().front()->isDestroyed()) << "listed until freed";
+    b = w.node("/C");
+    b->setLocalPosition(Vec3(4, 0, 0));
+    w->destroy(b);
+    w.frames(1);
+    EXPECT_TRUE(first.empty()) << "a freed node leaves the list";
+    MovedNodes third(w.engine());  // the released bit is reused
 }
 
 }  // namespace

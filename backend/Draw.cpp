@@ -1,9 +1,6 @@
 #include "backend/Draw.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -496,10 +493,7 @@ void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     // The engine's list of what draws, sprites off the target left out before sorting, then the
     // drawing order: sorting layer, sorting order, creation sequence.
     candidates_.clear();
-    auto T0 = std::chrono::steady_clock::now();
     RenderList::of(engine).collect(worldView(pr), candidates_);
-    auto T1 = std::chrono::steady_clock::now();
-    if (getenv("DBGT")) fprintf(stderr, "collect %zu -> %zu: %.1f us\n", RenderList::of(engine).size(), candidates_.size(), std::chrono::duration<double, std::micro>(T1-T0).count());
     keyed_.clear();
     for (const RenderList::Candidate& c : candidates_) {
         Renderer* r = c.renderer;

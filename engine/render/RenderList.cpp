@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/Engine.h"
@@ -89,7 +88,7 @@ void RenderList::rebox(Entry& e) {
 
 void RenderList::collect(const Vec4& view, std::vector<Candidate>& out) {
     const unsigned long long now = Node::transformEpoch();
-    const bool anyMoved = now != epoch_ && !getenv("NOCHAIN");
+    const bool anyMoved = now != epoch_;
     epoch_ = now;
     for (Entry& e : entries_) {
         if (e.kind == Kind::Sprite) {

@@ -4,6 +4,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
+#include "engine/render/ShapeField.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
 
@@ -44,6 +45,7 @@ public:
 
 private:
     friend class RenderList;
+    friend void noteShapeChanged(Renderer* r);
     RenderList* list_ = nullptr;  // the list it is in, while it draws
     std::size_t listIndex_ = 0;
 };
@@ -57,9 +59,11 @@ struct EnumNames<DrawMode> {
 
 class SpriteRenderer : public Renderer, public ColorTarget {
 public:
-    SpriteRef sprite;
+    // The picture and the draw mode tell the drawing when they are set (it keeps each sprite's
+    // world box); a sliced sprite's draw size is compared every frame instead.
+    ShapeField<SpriteRef> sprite{this};
     Color color{1.0f};
-    DrawMode drawMode = DrawMode::Simple;
+    ShapeField<DrawMode> drawMode{this, DrawMode::Simple};
     Vec2 size{1.0f};  // draw size in world units, used when sliced
     bool flipX = false, flipY = false;
 

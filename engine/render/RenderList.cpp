@@ -53,7 +53,9 @@ void RenderList::add(Renderer* r) {
         slots_.emplace_back();
     }
     Entry& e = slots_[s];
+    const bool listed = e.dirty;  // a freed slot may still be listed in dirty_: listed once only
     e = Entry{};
+    e.dirty = listed;
     e.renderer = r;
     if (dynamic_cast<SpriteRenderer*>(r)) e.kind = Kind::Sprite;
     else if (dynamic_cast<SkinnedSpriteMesh*>(r)) e.kind = Kind::Skinned;
@@ -63,7 +65,19 @@ void RenderList::add(Renderer* r) {
     r->listIndex_ = s;
     ++count_;
     if (e.kind == Kind::Sprite) markDirty(s);
-    else others_.push_back(s);
+    else join(others_, s, &Entry::at);
+}
+
+void RenderList::join(std::vector<Slot>& list, Slot s, Slot Entry::*at) {
+    slots_[s].*at = static_cast<Slot>(list.size());
+    list.push_back(s);
+}
+
+void RenderList::leave(std::vector<Slot>& list, Slot s, Slot Entry::*at) {
+    const Slot i = slots_[s].*at;
+    list[i] = list.back();
+    slots_[list[i]].*at = i;
+    list.pop_back();
 }
 
 void RenderList::remove(Renderer* r) {
@@ -72,9 +86,9 @@ void RenderList::remove(Renderer* r) {
     Entry& e = slots_[s];
     if (e.kind == Kind::Sprite) {
         unplace(s);
-        if (e.sliced) eraseValue(sliced_, s);
+        if (e.sliced) leave(sliced_, s, &Entry::slicedAt);
     } else {
-        eraseValue(others_, s);
+        leave(others_, s, &Entry::at);
     }
     e.renderer = nullptr;  // a dirty_ listing of this slot is passed over
     e.sliced = false;
@@ -135,7 +149,7 @@ void RenderList::place(Slot s) {
         }
     }
     e.wide = true;
-    wide_.push_back(s);
+    join(wide_, s, &Entry::at);
 }
 
 void RenderList::unplace(Slot s) {
@@ -143,7 +157,7 @@ void RenderList::unplace(Slot s) {
     if (!e.placed) return;
     e.placed = false;
     if (e.wide) {
-        eraseValue(wide_, s);
+        leave(wide_, s, &Entry::at);
         return;
     }
     for (int y = e.cy0; y <= e.cy1; ++y)
@@ -202,14 +216,14 @@ void RenderList::collect(const Vec4& view, std::vector<Candidate>& out) {
         Entry& e = slots_[s];
         if (!e.dirty) continue;
         e.dirty = false;
-        if (!e.renderer) continue;
+        if (!e.renderer || e.kind != Kind::Sprite) continue;  // a freed slot's old listing
         const auto* r = static_cast<const SpriteRenderer*>(e.renderer);
         unplace(s);
         e.box = spriteBox(*r);
         e.size = r->size;
         const bool sliced = r->drawMode == DrawMode::Sliced;
-        if (sliced && !e.sliced) sliced_.push_back(s);
-        if (!sliced && e.sliced) eraseValue(sliced_, s);
+        if (sliced && !e.sliced) join(sliced_, s, &Entry::slicedAt);
+        if (!sliced && e.sliced) leave(sliced_, s, &Entry::slicedAt);
         e.sliced = sliced;
         place(s);
     }

@@ -66,11 +66,16 @@ private:
         bool wide = false;    // in wide_: a box too big for cells, or not finite
         bool sliced = false;  // in sliced_: drawn sliced, so its draw size is compared every frame
         unsigned visit = 0;   // the collect that last looked at it (a box spans several cells)
+        Slot at = 0;          // its place in others_ or wide_
+        Slot slicedAt = 0;    // its place in sliced_
         Vec2 size{0.0f};      // the draw size the box was made with
         Vec4 box{0.0f};
         int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // its cells, when placed in the grid
     };
     void markDirty(Slot s);
+    // Adds to or takes from one of the slot lists, keeping each entry's place in it.
+    void join(std::vector<Slot>& list, Slot s, Slot Entry::*at);
+    void leave(std::vector<Slot>& list, Slot s, Slot Entry::*at);
     void place(Slot s);
     void unplace(Slot s);
     void noteMoved();

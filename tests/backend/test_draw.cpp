@@ -305,7 +305,9 @@ TEST(DrawCulling, ASpriteComesIntoViewWithTheChangeThatBringsIt) {
         };
         Surface before = render(w);
         ASSERT_TRUE(before);
-        if (auto b = shown(before)) EXPECT_FALSE(near(*b, c.color)) << "already there before the change: " << str(*b);
+        if (auto b = shown(before)) {
+            EXPECT_FALSE(near(*b, c.color)) << "already there before the change: " << str(*b);
+        }
         c.change(w, draw);
         w.frames(1);
         Surface after = render(w);

@@ -214,6 +214,7 @@ MyLevelData recordFromJson(const json& root) {
     for (const auto& [key, value] : root.items()) {
         bool known = false;
         for (auto name : persistence::kMyLevelDataMembers) known = known || name == key;
+        known = known || key == persistence::kMyLevelDataOutfitsMember;
         if (!known) invalid("unknown member \"" + key + "\"");
     }
     for (auto name : persistence::kMyLevelDataMembers)
@@ -258,6 +259,8 @@ MyLevelData recordFromJson(const json& root) {
                                       readInt(v["parentIndex"], where + ".parentIndex")});
     });
     d.CameraX = readFloat(root.at("CameraX"), "CameraX");
+    if (root.contains(std::string(persistence::kMyLevelDataOutfitsMember)))
+        ints(persistence::kMyLevelDataOutfitsMember, d.arrayOfOutfits.emplace());
     return d;
 }
 
@@ -339,7 +342,14 @@ std::string levelToJson(const MyLevelData& d) {
                std::to_string(e.parentIndex) + "}";
     }
     out += d.arrayOfStructure.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"CameraX\": " + floatText(d.CameraX) + "\n}\n";
+    out += "  \"CameraX\": " + floatText(d.CameraX);
+    if (d.arrayOfOutfits) {
+        out += ",\n";
+        list(out, persistence::kMyLevelDataOutfitsMember, *d.arrayOfOutfits, i, true);
+    } else {
+        out += "\n";
+    }
+    out += "}\n";
     return out;
 }
 

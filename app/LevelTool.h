@@ -4,7 +4,8 @@
 //   playset level dump FILE.dat              prints the record as JSON
 //   playset level write FILE.json FILE.dat   writes a record from such JSON
 //
-// The JSON is one object with the thirteen members of MyLevelData by name (any order, no
+// The JSON is one object with the thirteen members of MyLevelData by name, and arrayOfOutfits
+// (a flat list of Int32, three per tracked object) when the record has it (any order, no
 // others). Floats are printed in the shortest form that reads back to the same bits, always
 // with a '.' or an exponent ("1.0", "-0.0", "1e-45"); the values JSON cannot hold are strings:
 // "Infinity", "-Infinity", "NaN" (the quiet NaN 0x7FC00000) and "NaN(0xXXXXXXXX)" for any other

@@ -810,15 +810,16 @@ void Monkey::checkSettled() {
                                              at + "): " + away);
     }
 
-    const auto& lines = engine_.log().lines();
-    for (std::size_t i = logSeen_; i < lines.size(); ++i)
-        if (lines[i].rfind("error: ", 0) == 0) {
-            fault("log-error", lines[i]);
+    const Log& log = engine_.log();
+    const auto& lines = log.lines();
+    for (std::size_t i = std::max(logSeen_, log.dropped()); i < log.total(); ++i)
+        if (lines[i - log.dropped()].rfind("error: ", 0) == 0) {
+            fault("log-error", lines[i - log.dropped()]);
             break;
         }
-    logSeen_ = lines.size();
+    logSeen_ = log.total();
 
-    Sample s{event_, engine_.activeSceneIndex(), allNodes().size(), heapInUse(), residentBytes(), lines.size()};
+    Sample s{event_, engine_.activeSceneIndex(), allNodes().size(), heapInUse(), residentBytes(), log.total()};
     report_.samples.push_back(s);
     checkGrowth(s);
     if (!config_.quiet && (event_ % 10000 == 0 || event_ >= config_.events))

@@ -28,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
 
     auto record = fromNrbf(input);
+    // The one-pass reader of the usual layout only ever stands in for the general one.
+    auto general = fromNrbfGeneral(input);
+    if (record.ok() != general.ok()) broken("the two readers disagree on whether the input is a record");
+    if (record.ok() && !sameBits(record.value(), general.value())) broken("the two readers read different records");
+    if (!record.ok() && record.error().describe() != general.error().describe())
+        broken("the two readers word the error differently:", record.error().describe());
     if (!record) {
         const Error& e = record.error();
         if (e.message.empty()) broken("an error without a message");

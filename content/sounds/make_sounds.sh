@@ -458,4 +458,35 @@ $S $T/b.wav synth 0.08 brownnoise lowpass 600 fade q 0.001 0.08 0.07 vol 0.5 pad
 sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
 finish $T/c.wav bin_gulp.ogg 0.005 0.08
 
+# crate_tip: a wooden crate leaning over, a knock and the fruit inside rolling
+$S $T/a.wav synth 0.1 sine 900:500 fade q 0.001 0.1 0.09
+$S $T/b.wav synth 0.06 brownnoise lowpass 1800 fade q 0.001 0.06 0.05 vol 0.5
+$S $T/d.wav synth 0.05 sine 520 fade q 0.002 0.05 0.045 pad 0.12 vol 0.5
+$S $T/e.wav synth 0.05 sine 610 fade q 0.002 0.05 0.045 pad 0.19 vol 0.4
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav $T/e.wav $T/c.wav
+finish $T/c.wav crate_tip.ogg 0.002 0.04
+
+# fruit_bump: a fruit landing on a soft mat, a round little "pomf"
+$S $T/a.wav synth 0.22 sine 260:110 fade q 0.004 0.22 0.16
+$S $T/b.wav synth 0.1 brownnoise lowpass 500 fade q 0.002 0.1 0.09 vol 0.6
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav fruit_bump.ogg 0.003 0.08
+
+# meow: the house cat's happy little mew, rising then falling
+$S $T/a.wav synth 0.42 sine 520:880 tremolo 7 20 fade q 0.04 0.42 0.05
+$S $T/b.wav synth 0.42 sine 1040:1760 tremolo 7 20 fade q 0.04 0.42 0.05 vol 0.25
+sox -q -G -m $T/a.wav $T/b.wav $T/d.wav
+$S $T/e.wav synth 0.3 sine 880:560 tremolo 7 25 fade q 0.01 0.3 0.2
+sox -q $T/d.wav $T/e.wav $T/c.wav
+finish $T/c.wav meow.ogg 0.03 0.15
+
+# mouse_patter: tiny quick feet, a loop about half a second long, with a squeak
+for i in 0 1 2 3 4 5; do
+  $S $T/p$i.wav synth 0.03 brownnoise highpass 1800 lowpass 5000 fade q 0.001 0.03 0.025 pad 0.055
+done
+sox -q $T/p0.wav $T/p1.wav $T/p2.wav $T/p3.wav $T/p4.wav $T/p5.wav $T/a.wav
+$S $T/b.wav synth 0.08 sine 2600:3200 fade q 0.005 0.08 0.05 vol 0.3 pad 0.2
+sox -q -G -m $T/a.wav $T/b.wav $T/c.wav
+finish $T/c.wav mouse_patter.ogg 0.005 0.02
+
 echo "sounds written to $(pwd)"

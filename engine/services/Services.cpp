@@ -10,6 +10,11 @@
 namespace playset {
 
 void Log::info(const std::string& line) {
+    if (lines_.size() >= kKeptLines) {
+        const std::size_t drop = kKeptLines / 2;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     lines_.push_back(line);
     if (sink) sink(line);
 }

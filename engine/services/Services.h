@@ -10,18 +10,24 @@
 
 namespace playset {
 
-// The engine log. Every line is kept (tests and dumps read them) and handed to the sink.
+// The engine log. Every line goes to the sink; the latest lines stay in memory for tests, dumps
+// and scripts. A long session drops the oldest kept lines in halves, so memory stays bounded.
 class Log {
 public:
+    static constexpr std::size_t kKeptLines = 100000;
     void info(const std::string& line);
     void warning(const std::string& line);
     void error(const std::string& line);
     const std::vector<std::string>& lines() const { return lines_; }
+    // Lines written so far, kept or not: lines()[i] is line number dropped() + i.
+    std::size_t total() const { return dropped_ + lines_.size(); }
+    std::size_t dropped() const { return dropped_; }
     bool contains(const std::string& text) const;
     std::function<void(const std::string&)> sink;
 
 private:
     std::vector<std::string> lines_;
+    std::size_t dropped_ = 0;
 };
 
 // The one random generator of the game; seedable so a run can be replayed.

@@ -46,7 +46,8 @@ void Collider1::onTriggerEnter(Collider2D& other) {
         engine().destroy(visitor);
         playAudio();
     }
-    else if (own == "Waker" && visitor->tag == "Fruit") wakeFruit(visitor);
+    // A fruit in the child's finger is not falling: waking it would settle it out of the hand.
+    else if (own == "Waker" && visitor->tag == "Fruit" && ItemMover::selectedItem.get() != visitor) wakeFruit(visitor);
     else if (own == "ToppingChanger" && visitor->tag == "TopChange") changeTopping(visitor);
 }
 
@@ -134,6 +135,7 @@ void Collider1::wakeFruit(Node* other) {
     if (auto* box = other->getComponent<Collider2D>()) box->isTrigger = true;
     if (auto* body = other->getComponent<Rigidbody2D>()) engine().destroy(body);
     if (fruit) fruit->DetectNearestGround(false);
+    playAudio();  // the mat's soft bump, where there is one
 }
 
 // --- topping changer -----------------------------------------------------------------------------

@@ -22,18 +22,21 @@ int StationProducts::ProductCount() {
     return static_cast<int>(products.size());
 }
 
+void StationProducts::MakeRoom(Vec3 point, float reach) {
+    ProductCount();
+    for (const Ref<Node>& p : std::vector<Ref<Node>>(products)) {
+        if (!p || carried(p.get()) || p->parent()) continue;
+        if (glm::distance(Vec2(p->position()), Vec2(point)) < reach) sendAway(p.get());
+    }
+}
+
 void StationProducts::TakeProduct(Node* product, Vec3 restingPoint) {
     if (!product) return;
     if (auto* it = product->getComponent<Interactable>(); it && !arrayOfPlacesForProducts.empty())
         it->arrayOfAreasToCollideWith = arrayOfPlacesForProducts;
 
-    ProductCount();
     // One the child left standing where the new one arrives makes room for it.
-    for (const Ref<Node>& p : std::vector<Ref<Node>>(products)) {
-        if (!p || carried(p.get()) || p->parent()) continue;
-        const Vec3 at = p->position();
-        if (glm::distance(Vec2(at), Vec2(restingPoint)) < kSameSpot) sendAway(p.get());
-    }
+    MakeRoom(restingPoint, kSameSpot);
     products.emplace_back(product);
 
     while (ProductCount() > std::max(1, maxProducts)) {

@@ -30,6 +30,9 @@ public:
     void TakeProduct(Node* product, Vec3 restingPoint);
     // How many products of this station are in the scene (not counting those shrinking away).
     int ProductCount();
+    // Sends away every product left lying loose within `reach` of the world point: a spot where
+    // something new is about to land is cleared (what a child holds or has put away stays).
+    void MakeRoom(Vec3 point, float reach);
 
     static void describe(Fields<StationProducts>& f);
 

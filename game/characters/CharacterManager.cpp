@@ -1,5 +1,7 @@
 #include "game/characters/CharacterManager.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "game/characters/CharacterBarController.h"
@@ -63,6 +65,40 @@ void showOnlyVariant(std::vector<Ref<Node>>& a, std::vector<Ref<Node>>* b, int i
 void CharacterManager::ChangeMyDressTo(int index) { showOnlyVariant(arrayOfDress, nullptr, index); }
 void CharacterManager::ChangeMyShoesTo(int index) { showOnlyVariant(arrayOfShoes1, &arrayOfShoes2, index); }
 void CharacterManager::ChangeMyGlovesTo(int index) { showOnlyVariant(arrayOfGlove1, &arrayOfGlove2, index); }
+
+namespace {
+std::size_t pairs(const std::vector<Ref<Node>>& a, const std::vector<Ref<Node>>& b) { return std::min(a.size(), b.size()); }
+}  // namespace
+
+SavedLook CharacterManager::savedLook() const {
+    return {KeptLookNumber(currentDressNumber, arrayOfDress.size()),
+            KeptLookNumber(currentShoeNumber, pairs(arrayOfShoes1, arrayOfShoes2)),
+            KeptLookNumber(currentGloveNumber, pairs(arrayOfGlove1, arrayOfGlove2))};
+}
+
+std::string CharacterManager::savedLookMisfit(const SavedLook& look) const {
+    for (const std::string& why : {LookNumberMisfit("dress", look[0], arrayOfDress.size()),
+                                   LookNumberMisfit("shoes", look[1], pairs(arrayOfShoes1, arrayOfShoes2)),
+                                   LookNumberMisfit("gloves", look[2], pairs(arrayOfGlove1, arrayOfGlove2))})
+        if (!why.empty()) return why;
+    return {};
+}
+
+void CharacterManager::showSavedLook(const SavedLook& look) {
+    // Only what changed: an outfit the child never touched stays exactly as the scene made it.
+    if (look[0] != -1 && look[0] != currentDressNumber) {
+        currentDressNumber = look[0];
+        ChangeMyDressTo(currentDressNumber);
+    }
+    if (look[1] != -1 && look[1] != currentShoeNumber) {
+        currentShoeNumber = look[1];
+        ChangeMyShoesTo(currentShoeNumber);
+    }
+    if (look[2] != -1 && look[2] != currentGloveNumber) {
+        currentGloveNumber = look[2];
+        ChangeMyGlovesTo(currentGloveNumber);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Arms in front of or behind the body, driven by the clips

@@ -39,6 +39,11 @@ public:
     void ChangeRightHandSorting(int orderNumber);
     void ResetMyAnimatorEventValues();
 
+    // Dress, shoes and gloves by number.
+    SavedLook savedLook() const override;
+    std::string savedLookMisfit(const SavedLook& look) const override;
+    void showSavedLook(const SavedLook& look) override;
+
     void awake() override;
     void start() override;
     static void describe(Fields<CharacterManager>& f);

@@ -1,5 +1,7 @@
 #include "game/characters/ClothAttacherObjects.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "game/characters/CharacterManager.h"
 #include "game/interaction/PlacingObjectData.h"
@@ -11,7 +13,13 @@ void ClothAttacherObjects::start() {
     mySpriteRenderer = node()->getComponent<SpriteRenderer>();
 }
 
+SpriteRenderer* ClothAttacherObjects::picture() const {
+    // An item hidden since the scene opened (in a closed chest) has not started yet.
+    return mySpriteRenderer ? mySpriteRenderer.get() : node()->getComponent<SpriteRenderer>();
+}
+
 void ClothAttacherObjects::show(const std::vector<SpriteRef>& pictures) {
+    if (!mySpriteRenderer) mySpriteRenderer = picture();
     if (!mySpriteRenderer || currentIndexHolding < 0 ||
         static_cast<std::size_t>(currentIndexHolding) >= pictures.size())
         return;
@@ -19,6 +27,41 @@ void ClothAttacherObjects::show(const std::vector<SpriteRef>& pictures) {
     // A new box takes the size of the picture now shown; the old one goes at the end of the frame.
     for (auto* box : node()->getComponents<BoxCollider2D>()) engine().destroy(box);
     node()->addComponent<BoxCollider2D>();
+}
+
+bool ClothAttacherObjects::shows(const std::vector<SpriteRef>& pictures) const {
+    const SpriteRenderer* r = picture();
+    return r && currentIndexHolding >= 0 && static_cast<std::size_t>(currentIndexHolding) < pictures.size() &&
+           r->sprite == pictures[static_cast<std::size_t>(currentIndexHolding)];
+}
+
+std::size_t ClothAttacherObjects::variants() const {
+    return std::max(arrayOfFoldedTextures.size(), arrayOfunFoldedTextures.size());
+}
+
+SavedLook ClothAttacherObjects::savedLook() const {
+    const int dress = KeptLookNumber(currentIndexHolding, variants());
+    if (dress == -1) return kNoLook;
+    return {dress, shows(arrayOfunFoldedTextures) ? 1 : shows(arrayOfFoldedTextures) ? 0 : -1, -1};
+}
+
+std::string ClothAttacherObjects::savedLookMisfit(const SavedLook& look) const {
+    if (look[2] != -1) return "a dress keeps two numbers, not three";
+    if (std::string why = LookNumberMisfit("dress", look[0], variants()); !why.empty()) return why;
+    if (look[1] == -1) return {};
+    if (look[1] != 0 && look[1] != 1) return "picture " + std::to_string(look[1]) + " is neither folded (0) nor unfolded (1)";
+    const auto& pictures = look[1] == 1 ? arrayOfunFoldedTextures : arrayOfFoldedTextures;
+    if (look[0] < 0 || static_cast<std::size_t>(look[0]) >= pictures.size())
+        return "dress " + std::to_string(look[0]) + " has no " + (look[1] == 1 ? "unfolded" : "folded") + " picture";
+    return {};
+}
+
+void ClothAttacherObjects::showSavedLook(const SavedLook& look) {
+    if (look[0] == -1) return;
+    currentIndexHolding = look[0];
+    const auto* pictures = look[1] == 1 ? &arrayOfunFoldedTextures : look[1] == 0 ? &arrayOfFoldedTextures : nullptr;
+    // The box is only replaced when the picture changes.
+    if (pictures && !shows(*pictures)) show(*pictures);
 }
 
 void ClothAttacherObjects::open() {

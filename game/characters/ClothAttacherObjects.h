@@ -18,6 +18,11 @@ public:
     // Shows the dress unfolded (called by the clothes unfolder).
     void open();
 
+    // The dress shown, and whether unfolded (1) or folded (0); -1 for a picture of neither.
+    SavedLook savedLook() const override;
+    std::string savedLookMisfit(const SavedLook& look) const override;
+    void showSavedLook(const SavedLook& look) override;
+
     void start() override;
     static void describe(Fields<ClothAttacherObjects>& f);
 
@@ -25,6 +30,9 @@ private:
     // Back where the scene had it, at once.
     void ResetMe();
     void show(const std::vector<SpriteRef>& pictures);
+    bool shows(const std::vector<SpriteRef>& pictures) const;
+    SpriteRenderer* picture() const;
+    std::size_t variants() const;
     Ref<SpriteRenderer> mySpriteRenderer;
 };
 

@@ -1,5 +1,7 @@
 #include "game/characters/PairAttacher.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "game/characters/CharacterManager.h"
 #include "game/interaction/PlacingObjectData.h"
@@ -13,10 +15,35 @@ void PairAttacher::start() {
 }
 
 void PairAttacher::showHeldPair() {
+    // A pair hidden since the scene opened has not started yet.
+    if (!mySpriteRenderer1)
+        if (Node* a = node()->child(0)) mySpriteRenderer1 = a->getComponent<SpriteRenderer>();
+    if (!mySpriteRenderer2)
+        if (Node* b = node()->child(1)) mySpriteRenderer2 = b->getComponent<SpriteRenderer>();
     const auto i = static_cast<std::size_t>(currentIndexHolding);
     if (currentIndexHolding < 0) return;
     if (mySpriteRenderer1 && i < pictures1().size()) mySpriteRenderer1->sprite = pictures1()[i];
     if (mySpriteRenderer2 && i < pictures2().size()) mySpriteRenderer2->sprite = pictures2()[i];
+}
+
+namespace {
+std::size_t variantsOf(const std::vector<SpriteRef>& a, const std::vector<SpriteRef>& b) { return std::max(a.size(), b.size()); }
+}  // namespace
+
+SavedLook PairAttacher::savedLook() const {
+    return {KeptLookNumber(currentIndexHolding, variantsOf(pictures1(), pictures2())), -1, -1};
+}
+
+std::string PairAttacher::savedLookMisfit(const SavedLook& look) const {
+    if (look[1] != -1 || look[2] != -1) return "a pair keeps one number, not more";
+    return LookNumberMisfit("pair", look[0], variantsOf(pictures1(), pictures2()));
+}
+
+void PairAttacher::showSavedLook(const SavedLook& look) {
+    // Only a pair that was swapped shows another picture than the scene gave it.
+    if (look[0] == -1 || look[0] == currentIndexHolding) return;
+    currentIndexHolding = look[0];
+    showHeldPair();
 }
 
 void PairAttacher::InteractedWith() {

@@ -20,6 +20,11 @@ public:
     void InteractedWith() override;
     void start() override;
 
+    // The pair shown.
+    SavedLook savedLook() const override;
+    std::string savedLookMisfit(const SavedLook& look) const override;
+    void showSavedLook(const SavedLook& look) override;
+
 protected:
     // The character's number of this kind, and its change to a number.
     virtual int& wornNumber(CharacterManager& c) = 0;

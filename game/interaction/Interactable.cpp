@@ -404,6 +404,19 @@ void Interactable::DetectNearestGround(bool onGround) {
 
 // ---------------------------------------------------------------------------------------------
 
+int KeptLookNumber(int number, std::size_t count) {
+    return number >= 0 && static_cast<std::size_t>(number) < count ? number : -1;
+}
+
+std::string LookNumberMisfit(const char* what, int number, std::size_t count) {
+    if (number == -1 || KeptLookNumber(number, count) == number) return {};
+    return std::string(what) + " " + std::to_string(number) + " is not one of its " + std::to_string(count);
+}
+
+std::string Interactable::savedLookMisfit(const SavedLook& look) const {
+    return look == kNoLook ? std::string() : std::string("it wears and shows nothing");
+}
+
 void Interactable::describe(Fields<Interactable>& f) {
     f.field("arrayOfAreasToCollideWith", &Interactable::arrayOfAreasToCollideWith);
     f.field("isAllowToDrag", &Interactable::isAllowToDrag);

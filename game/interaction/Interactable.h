@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ void ChangeNodeSortingOrderByHeight(Node* node);
 // character bar open the camera shows a strip below it: a toy left lying there would be out of
 // reach once the bar closes.
 bool OnBackground(const Vec3& worldPoint);
+
+// What an object wears or shows that the save file keeps: three numbers, -1 where it keeps none.
+// A character: its dress, shoes and gloves; a dress: the dress it shows and whether unfolded (1)
+// or folded (0); a pair of shoes or gloves: the pair it shows.
+using SavedLook = std::array<int, 3>;
+inline constexpr SavedLook kNoLook{-1, -1, -1};
+// `number` if it names one of `count` variants, else -1: a number the content cannot show is
+// not kept, so it never makes a file unreadable.
+int KeptLookNumber(int number, std::size_t count);
+// Why a stored number names none of `count` variants of `what` (-1 is always fine).
+std::string LookNumberMisfit(const char* what, int number, std::size_t count);
 
 // Everything a child can drag: remembers where it started, which areas it may go into, its
 // sounds, and announces the start and end of each drag.
@@ -69,6 +81,12 @@ public:
     void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);
     void PlayLoopSound();
     void StopLoopSound();
+
+    // The look the save file keeps (kNoLook for objects that wear and show nothing), why a
+    // stored look cannot be shown by this object (empty when it can), and showing one that can.
+    virtual SavedLook savedLook() const { return kNoLook; }
+    virtual std::string savedLookMisfit(const SavedLook& look) const;
+    virtual void showSavedLook(const SavedLook& /*look*/) {}
 
     void awake() override;
     void start() override;

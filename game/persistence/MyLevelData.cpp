@@ -48,12 +48,14 @@ constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kFirstArrayId = 3;  // arrays 3..14 in member order
 constexpr std::int32_t kFirstFreeId = kFirstArrayId + 12;
+constexpr std::int32_t kOutfitsId = kFirstFreeId;  // only when the record has arrayOfOutfits
 
 bool fitsInt32(std::size_t n) { return n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()); }
 
 void writeBools(nrbf::Writer& w, std::int32_t id, const std::vector<bool>& values) {
     w.arraySinglePrimitive(id, static_cast<std::int32_t>(values.size()), PrimitiveType::Boolean);
-    for (bool v : values) w.boolean(v);
+    std::uint8_t* out = w.extend(values.size());
+    for (bool v : values) *out++ = v ? 1 : 0;
 }
 
 }  // namespace
@@ -84,7 +86,8 @@ bool sameBits(const MyLevelData& a, const MyLevelData& b) {
            a.arrayOfSwitcherObjectsUsed == b.arrayOfSwitcherObjectsUsed &&
            a.arrayOfStateChangerObjectsUsed == b.arrayOfStateChangerObjectsUsed &&
            a.arrayOfStructure == b.arrayOfStructure &&
-           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX);
+           std::bit_cast<std::uint32_t>(a.CameraX) == std::bit_cast<std::uint32_t>(b.CameraX) &&
+           a.arrayOfOutfits == b.arrayOfOutfits;
 }
 
 Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view libraryName) {
@@ -94,21 +97,22 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         d.arrayOfIsAllowToDrag.size(),       d.arrayOfActiveStatus.size(),        d.arrayOfGeneratorObjectUsed.size(),
         d.arrayOfSwitcherObjectsUsed.size(), d.arrayOfStateChangerObjectsUsed.size(), d.arrayOfStructure.size(),
     };
-    std::size_t estimate = 1024;
+    // Bytes per entry as written (a string counted as a reference to an earlier one), so the
+    // buffer is sized once for the usual record.
+    constexpr std::size_t kEntryBytes[12] = {4, 4, 4, 4, 4, 5, 1, 1, 4, 1, 4, 17};
+    std::size_t estimate = 4096 + libraryName.size();
     for (std::size_t i = 0; i < 12; ++i) {
         if (!fitsInt32(sizes[i]))
             return Error{Error::kNoOffset, "MyLevelData: " + std::string(kMyLevelDataMembers[i]) + " has more than 2^31 - 1 entries"};
-        estimate += sizes[i] * 5;
+        estimate += sizes[i] * kEntryBytes[i];
     }
-    estimate += d.arrayOfStructure.size() * 9;
+    if (d.arrayOfOutfits) {
+        if (!fitsInt32(d.arrayOfOutfits->size()))
+            return Error{Error::kNoOffset, "MyLevelData: arrayOfOutfits has more than 2^31 - 1 entries"};
+        estimate += d.arrayOfOutfits->size() * 4 + 64;
+    }
     if (!nrbf::isValidUtf8(libraryName) || !fitsInt32(libraryName.size()))
         return Error{Error::kNoOffset, "the library name is not valid UTF-8"};
-    for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i) {
-        const auto& s = d.arrayOfSortingLayerName[i];
-        if (s && (!nrbf::isValidUtf8(*s) || !fitsInt32(s->size())))
-            return Error{Error::kNoOffset, "MyLevelData: arrayOfSortingLayerName[" + std::to_string(i) +
-                                               "] is not a valid UTF-8 string"};
-    }
 
     nrbf::Writer w(estimate);
     w.header(kRootId);
@@ -117,7 +121,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
     const MemberType floats = MemberType::primitiveArrayOf(PrimitiveType::Single);
     const MemberType ints = MemberType::primitiveArrayOf(PrimitiveType::Int32);
     const MemberType bools = MemberType::primitiveArrayOf(PrimitiveType::Boolean);
-    const nrbf::MemberDef members[13] = {
+    const nrbf::MemberDef members[14] = {
         {kMyLevelDataMembers[0], floats},
         {kMyLevelDataMembers[1], floats},
         {kMyLevelDataMembers[2], floats},
@@ -131,10 +135,13 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         {kMyLevelDataMembers[10], ints},
         {kMyLevelDataMembers[11], MemberType::classOf(std::string(kEntryArrayClass), kLibraryId)},
         {kMyLevelDataMembers[12], MemberType::primitiveOf(PrimitiveType::Single)},
+        {kMyLevelDataOutfitsMember, ints},
     };
-    w.classWithMembersAndTypes(kRootId, kRootClass, members, kLibraryId);
+    const bool outfits = d.arrayOfOutfits.has_value();
+    w.classWithMembersAndTypes(kRootId, kRootClass, std::span(members, outfits ? 14 : 13), kLibraryId);
     for (std::int32_t i = 0; i < 12; ++i) w.memberReference(kFirstArrayId + i);
     w.f32(d.CameraX);
+    if (outfits) w.memberReference(kOutfitsId);
 
     auto floatArray = [&](std::int32_t id, const std::vector<float>& v) {
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Single);
@@ -144,7 +151,7 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         w.arraySinglePrimitive(id, static_cast<std::int32_t>(v.size()), PrimitiveType::Int32);
         w.i32s(v);
     };
-    std::int32_t nextId = kFirstFreeId;
+    std::int32_t nextId = outfits ? kOutfitsId + 1 : kFirstFreeId;
 
     floatArray(3, d.arrayOfPositionsX);
     floatArray(4, d.arrayOfPositionsY);
@@ -154,20 +161,27 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
 
     // Equal strings are written once and referenced after, as .NET does for a shared string.
     w.arraySingleString(8, static_cast<std::int32_t>(d.arrayOfSortingLayerName.size()));
-    std::unordered_map<std::string_view, std::int32_t> written;
+    // Each distinct value is checked once, when first written: its first use is also the first
+    // entry that holds it.
+    nrbf::StringIds written;
     std::int32_t pendingNulls = 0;
-    for (const auto& s : d.arrayOfSortingLayerName) {
+    for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i) {
+        const auto& s = d.arrayOfSortingLayerName[i];
         if (!s) {
             ++pendingNulls;
             continue;
         }
         w.nulls(pendingNulls);
         pendingNulls = 0;
-        auto [it, fresh] = written.emplace(*s, nextId);
-        if (fresh)
-            w.objectString(nextId++, *s);
-        else
-            w.memberReference(it->second);
+        auto [id, fresh] = written.insert(*s, nextId);
+        if (!fresh) {
+            w.memberReference(id);
+            continue;
+        }
+        if (!nrbf::isValidUtf8(*s) || !fitsInt32(s->size()))
+            return Error{Error::kNoOffset, "MyLevelData: arrayOfSortingLayerName[" + std::to_string(i) +
+                                               "] is not a valid UTF-8 string"};
+        w.objectString(nextId++, *s);
     }
     w.nulls(pendingNulls);
 
@@ -183,17 +197,22 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& d, std::string_view 
         {"childIndex", MemberType::primitiveOf(PrimitiveType::Int32)},
         {"parentIndex", MemberType::primitiveOf(PrimitiveType::Int32)},
     };
-    std::int32_t entryMetadataId = 0;
-    for (const auto& e : d.arrayOfStructure) {
-        if (entryMetadataId == 0) {
-            entryMetadataId = nextId;
-            w.classWithMembersAndTypes(nextId++, kEntryClass, entryMembers, kLibraryId);
-        } else {
-            w.classWithId(nextId++, entryMetadataId);
+    if (!d.arrayOfStructure.empty()) {
+        const std::int32_t entryMetadataId = nextId;
+        w.classWithMembersAndTypes(nextId++, kEntryClass, entryMembers, kLibraryId);
+        w.i32(d.arrayOfStructure[0].childIndex);
+        w.i32(d.arrayOfStructure[0].parentIndex);
+        // The rest refer to the first one's class: records of 17 bytes, written in one run.
+        std::uint8_t* p = w.extend(17 * (d.arrayOfStructure.size() - 1));
+        for (std::size_t i = 1; i < d.arrayOfStructure.size(); ++i, p += 17) {
+            p[0] = static_cast<std::uint8_t>(RecordType::ClassWithId);
+            nrbf::Writer::put32(p + 1, static_cast<std::uint32_t>(nextId++));
+            nrbf::Writer::put32(p + 5, static_cast<std::uint32_t>(entryMetadataId));
+            nrbf::Writer::put32(p + 9, static_cast<std::uint32_t>(d.arrayOfStructure[i].childIndex));
+            nrbf::Writer::put32(p + 13, static_cast<std::uint32_t>(d.arrayOfStructure[i].parentIndex));
         }
-        w.i32(e.childIndex);
-        w.i32(e.parentIndex);
     }
+    if (outfits) intArray(kOutfitsId, *d.arrayOfOutfits);
     w.messageEnd();
     return w.take();
 }
@@ -275,7 +294,12 @@ public:
 
         std::array<std::size_t, 13> at{};
         at.fill(kMissing);
+        std::size_t outfitsAt = kMissing;
         for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
+            if (meta.memberNames[i] == kMyLevelDataOutfitsMember) {
+                outfitsAt = i;
+                continue;
+            }
             std::size_t k = memberIndex(meta.memberNames[i]);
             if (k == kMissing)
                 reject(root.offset, "MyLevelData has an unexpected member " + quote(meta.memberNames[i]));
@@ -317,6 +341,11 @@ public:
                     break;
                 }
             }
+        }
+        if (outfitsAt != kMissing) {
+            if (meta.hasMemberTypes)
+                checkDeclared(root, meta.memberTypes[outfitsAt], Kind::Ints, kMyLevelDataOutfitsMember);
+            ints(root.slots[outfitsAt], kMyLevelDataOutfitsMember, d.arrayOfOutfits.emplace());
         }
         state_[rootIndex] = kDone;
 
@@ -536,7 +565,89 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kEntryMembers[2] = {"childIndex", "parentIndex"};
+
+std::array<nrbf::FieldSpec, 14> usualLayout() {
+    std::array<nrbf::FieldSpec, 14> specs;
+    for (std::size_t k = 0; k < 13; ++k) {
+        nrbf::FieldSpec& f = specs[k];
+        f.name = kMyLevelDataMembers[k];
+        switch (kKinds[k]) {
+            case Kind::Float:
+                f.kind = nrbf::FieldKind::Primitive;
+                f.primitive = PrimitiveType::Single;
+                break;
+            case Kind::Floats:
+            case Kind::Ints:
+            case Kind::Bools:
+                f.kind = nrbf::FieldKind::PrimitiveArray;
+                f.primitive = kKinds[k] == Kind::Floats ? PrimitiveType::Single
+                              : kKinds[k] == Kind::Ints ? PrimitiveType::Int32
+                                                        : PrimitiveType::Boolean;
+                break;
+            case Kind::Strings: f.kind = nrbf::FieldKind::StringArray; break;
+            case Kind::Entries:
+                f.kind = nrbf::FieldKind::RecordArray;
+                f.elementClass = kEntryClass;
+                f.elementMembers = kEntryMembers;
+                break;
+        }
+    }
+    specs[13] = {kMyLevelDataOutfitsMember, nrbf::FieldKind::PrimitiveArray, PrimitiveType::Int32, {}, {}, true};
+    return specs;
+}
+
+template <class T>
+void fromLittleEndian(std::span<const std::uint8_t> raw, std::vector<T>& out) {
+    out.resize(raw.size() / sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!out.empty()) std::memcpy(out.data(), raw.data(), raw.size());
+    } else {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            std::uint32_t v = static_cast<std::uint32_t>(raw[4 * i]) | static_cast<std::uint32_t>(raw[4 * i + 1]) << 8 |
+                              static_cast<std::uint32_t>(raw[4 * i + 2]) << 16 |
+                              static_cast<std::uint32_t>(raw[4 * i + 3]) << 24;
+            out[i] = std::bit_cast<T>(v);
+        }
+    }
+}
+
+// The layout our writer and .NET's give the record, read in one pass straight into it;
+// nothing when the stream needs the general reader (which also words any error).
+std::optional<MyLevelData> readUsualLayout(std::span<const std::uint8_t> bytes) {
+    static const std::array<nrbf::FieldSpec, 14> specs = usualLayout();
+    auto fields = nrbf::readDirect(bytes, kRootClass, specs, bytes.size() * kCopyFactor + kCopySlack);
+    if (!fields) return std::nullopt;
+    auto& f = *fields;
+    MyLevelData d(0, 0, 0, 0, 0);
+    fromLittleEndian(f[0].raw, d.arrayOfPositionsX);
+    fromLittleEndian(f[1].raw, d.arrayOfPositionsY);
+    fromLittleEndian(f[2].raw, d.arrayOfPositionsZ);
+    fromLittleEndian(f[3].raw, d.arrayOfLocalScaleX);
+    fromLittleEndian(f[4].raw, d.arrayOfBaseSortingOrder);
+    d.arrayOfSortingLayerName = std::move(f[5].strings);
+    d.arrayOfIsAllowToDrag.assign(f[6].raw.begin(), f[6].raw.end());
+    d.arrayOfActiveStatus.assign(f[7].raw.begin(), f[7].raw.end());
+    fromLittleEndian(f[8].raw, d.arrayOfGeneratorObjectUsed);
+    d.arrayOfSwitcherObjectsUsed.assign(f[9].raw.begin(), f[9].raw.end());
+    fromLittleEndian(f[10].raw, d.arrayOfStateChangerObjectsUsed);
+    d.arrayOfStructure.resize(f[11].count);
+    for (std::size_t i = 0; i < f[11].count; ++i) d.arrayOfStructure[i] = {f[11].member(i, 0), f[11].member(i, 1)};
+    d.CameraX = std::bit_cast<float>(static_cast<std::uint32_t>(f[12].bits));
+    if (f[13].present) fromLittleEndian(f[13].raw, d.arrayOfOutfits.emplace());
+    return d;
+}
+
+}  // namespace
+
 Result<MyLevelData> fromNrbf(std::span<const std::uint8_t> bytes) {
+    if (auto d = readUsualLayout(bytes)) return std::move(*d);
+    return fromNrbfGeneral(bytes);
+}
+
+Result<MyLevelData> fromNrbfGeneral(std::span<const std::uint8_t> bytes) {
     auto stream = nrbf::decode(bytes);
     if (!stream) return stream.error();
     try {

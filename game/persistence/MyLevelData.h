@@ -43,6 +43,10 @@ public:
     std::vector<std::int32_t> arrayOfStateChangerObjectsUsed;
     std::vector<serializationInfo> arrayOfStructure;
     float CameraX = 0.0f;
+    // Added after the thirteen, so older files have none: kOutfitNumbersPerObject numbers per
+    // tracked object (what it wears or shows; -1 where nothing is kept). Absent, nothing of the
+    // kind is restored.
+    std::optional<std::vector<std::int32_t>> arrayOfOutfits;
 
     // Value equality (floats compare as floats: NaN != NaN; see sameBits).
     friend bool operator==(const MyLevelData&, const MyLevelData&) = default;
@@ -60,6 +64,11 @@ inline constexpr std::array<std::string_view, 13> kMyLevelDataMembers = {
     "CameraX",
 };
 
+// The optional member that follows the thirteen when present (a 14th member of the class
+// record, a primitive array of Int32); readers tell by its name whether a file has it.
+inline constexpr std::string_view kMyLevelDataOutfitsMember = "arrayOfOutfits";
+inline constexpr std::size_t kOutfitNumbersPerObject = 3;
+
 // The library (assembly) name our writer records: the one Unity gives game scripts, so the
 // stream reads like one from the original build. The reader accepts any name.
 inline constexpr std::string_view kDefaultLibraryName =
@@ -69,7 +78,9 @@ inline constexpr std::string_view kDefaultLibraryName =
 // (object 1) with its thirteen typed members, arrays as references 3..14; the twelve arrays
 // in member order (strings deduplicated by value, nulls in runs, the serializationInfo
 // entries inline in their BinaryArray: the first as a class record, the rest ClassWithId);
-// MessageEnd. Fails only for strings that are not UTF-8 or arrays past 2^31 - 1 entries.
+// MessageEnd. With arrayOfOutfits, the class record has it as a 14th member whose array, id 15,
+// follows arrayOfStructure (strings and entries then start at 16); without, the stream is
+// exactly the thirteen-member one. Fails only for strings that are not UTF-8 or arrays past 2^31 - 1 entries.
 Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& data, std::string_view libraryName = kDefaultLibraryName);
 
 // Decodes a stream whose root is a MyLevelData record. Accepts any conforming layout (record
@@ -77,7 +88,13 @@ Result<std::vector<std::uint8_t>> toNrbf(const MyLevelData& data, std::string_vi
 // shared targets, inline or top-level objects, null strings, any library name, members in
 // any order) and rejects everything else with the offset and what was wrong: another root,
 // missing, extra or mistyped members, null arrays, objects outside the record, reference
-// cycles, and everything nrbf::decode rejects.
+// cycles, and everything nrbf::decode rejects. arrayOfOutfits may be there or not; when it is
+// it must be an Int32 array (its length is for the scene to judge).
+// The usual layout (ours and .NET's) is read in one pass straight into the record; any other
+// goes through fromNrbfGeneral, with the same result.
 Result<MyLevelData> fromNrbf(std::span<const std::uint8_t> bytes);
+
+// The general reader alone (object table, then mapping); tests hold fromNrbf to it.
+Result<MyLevelData> fromNrbfGeneral(std::span<const std::uint8_t> bytes);
 
 }  // namespace playset::persistence

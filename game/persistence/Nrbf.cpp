@@ -1,5 +1,6 @@
 #include "game/persistence/Nrbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -155,25 +156,20 @@ bool isValidUtf8(std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Writer
 
-void Writer::i32(std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                         static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-    bytes_.insert(bytes_.end(), b, b + 4);
+void Writer::expand(std::size_t n) {
+    std::size_t want = size_ + n;
+    bytes_.resize(std::max(want, 2 * bytes_.size()));
 }
-
-void Writer::f32(float v) { i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v))); }
 
 void Writer::primitive(PrimitiveType type, std::uint64_t bits) {
     std::size_t n = fixedSize(type);
-    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    std::uint8_t* p = grow(n);
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 void Writer::f32s(std::span<const float> values) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + values.size() * 4);
-        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+        if (!values.empty()) std::memcpy(grow(values.size() * 4), values.data(), values.size() * 4);
     } else {
         for (float v : values) f32(v);
     }
@@ -181,9 +177,7 @@ void Writer::f32s(std::span<const float> values) {
 
 void Writer::i32s(std::span<const std::int32_t> values) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + values.size() * 4);
-        if (!values.empty()) std::memcpy(bytes_.data() + at, values.data(), values.size() * 4);
+        if (!values.empty()) std::memcpy(grow(values.size() * 4), values.data(), values.size() * 4);
     } else {
         for (std::int32_t v : values) i32(v);
     }
@@ -196,9 +190,9 @@ void Writer::lengthPrefixedString(std::string_view s) {
         std::uint8_t b = n & 0x7F;
         n >>= 7;
         if (n != 0) b |= 0x80;
-        bytes_.push_back(b);
+        u8(b);
     } while (n != 0);
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    raw({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
 void Writer::header(std::int32_t rootId, std::int32_t headerId) {
@@ -277,21 +271,10 @@ void Writer::systemClassWithMembers(std::int32_t objectId, std::string_view name
     classInfo(objectId, name, memberNames);
 }
 
-void Writer::classWithId(std::int32_t objectId, std::int32_t metadataId) {
-    u8(static_cast<std::uint8_t>(RecordType::ClassWithId));
-    i32(objectId);
-    i32(metadataId);
-}
-
 void Writer::objectString(std::int32_t objectId, std::string_view value) {
     u8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
     i32(objectId);
     lengthPrefixedString(value);
-}
-
-void Writer::memberReference(std::int32_t idRef) {
-    u8(static_cast<std::uint8_t>(RecordType::MemberReference));
-    i32(idRef);
 }
 
 void Writer::objectNull() { u8(static_cast<std::uint8_t>(RecordType::ObjectNull)); }
@@ -354,6 +337,37 @@ void Writer::memberPrimitiveTyped(PrimitiveType type, std::uint64_t bits) {
 }
 
 void Writer::messageEnd() { u8(static_cast<std::uint8_t>(RecordType::MessageEnd)); }
+
+namespace {
+// Equality for the short names a record repeats, without a library call for each.
+// Up to 16 bytes are compared as two (possibly overlapping) words from each end.
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8 && n <= 16)
+        return word(a.data(), std::uint64_t{}) == word(b.data(), std::uint64_t{}) &&
+               word(a.data() + n - 8, std::uint64_t{}) == word(b.data() + n - 8, std::uint64_t{});
+    if (n >= 4 && n < 8)
+        return word(a.data(), std::uint32_t{}) == word(b.data(), std::uint32_t{}) &&
+               word(a.data() + n - 4, std::uint32_t{}) == word(b.data() + n - 4, std::uint32_t{});
+    return a == b;
+}
+}  // namespace
+
+std::pair<std::int32_t, bool> StringIds::insert(std::string_view value, std::int32_t id) {
+    for (const auto& [s, known] : few_)
+        if (sameText(s, value)) return {known, false};
+    if (few_.size() < kFew) {
+        few_.emplace_back(value, id);
+        return {id, true};
+    }
+    auto [it, fresh] = many_.try_emplace(value, id);
+    return {it->second, fresh};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stream
@@ -847,6 +861,361 @@ Result<Stream> decode(std::span<const std::uint8_t> bytes) {
         return Decoder(bytes).run();
     } catch (Failure& f) {
         return Error{f.offset, std::move(f.message)};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direct reader
+
+namespace {
+
+struct Declined {};
+
+[[noreturn]] void decline() { throw Declined{}; }
+
+class DirectReader {
+public:
+    DirectReader(std::span<const std::uint8_t> in, std::size_t budget) : in_(in), budget_(budget) {}
+
+    std::vector<DirectField> run(std::string_view rootClass, std::span<const FieldSpec> fields) {
+        // Header, then the one library, then the root.
+        if (u8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) decline();
+        const std::int32_t rootId = i32();
+        (void)i32();  // header id: any
+        if (i32() != 1 || i32() != 0) decline();
+        if (u8() != static_cast<std::uint8_t>(RecordType::BinaryLibrary)) decline();
+        library_ = i32();
+        (void)text();
+        if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
+        const std::int32_t root = i32();
+        if (root != rootId) decline();
+        name(rootClass);
+        // The members in the order of `fields`, optional ones possibly left out.
+        const std::int32_t members = i32();
+        if (members < 0 || static_cast<std::size_t>(members) > fields.size()) decline();
+        std::vector<DirectField> out(fields.size());
+        std::size_t next = 0;
+        for (std::int32_t i = 0; i < members; ++i) {
+            const std::size_t len = stringLength();
+            const std::string_view got(reinterpret_cast<const char*>(in_.data() + pos_), len);
+            pos_ += len;
+            while (next < fields.size() && got != fields[next].name) {
+                if (!fields[next].optional) decline();
+                out[next++].present = false;
+            }
+            if (next == fields.size()) decline();
+            ++next;
+        }
+        for (; next < fields.size(); ++next) {
+            if (!fields[next].optional) decline();
+            out[next].present = false;
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
+            const FieldSpec& f = fields[k];
+            BinaryType t = f.kind == FieldKind::Primitive        ? BinaryType::Primitive
+                           : f.kind == FieldKind::PrimitiveArray ? BinaryType::PrimitiveArray
+                           : f.kind == FieldKind::StringArray    ? BinaryType::StringArray
+                                                                 : BinaryType::Class;
+            if (u8() != static_cast<std::uint8_t>(t)) decline();
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
+            const FieldSpec& f = fields[k];
+            if (f.kind == FieldKind::Primitive || f.kind == FieldKind::PrimitiveArray) {
+                if (u8() != static_cast<std::uint8_t>(f.primitive)) decline();
+            } else if (f.kind == FieldKind::RecordArray) {
+                name(f.elementClass, "[]");
+                if (i32() != library_) decline();
+            }
+        }
+        if (i32() != library_) decline();
+
+        std::vector<std::int32_t> pending(fields.size(), 0);
+        std::vector<bool> filled(fields.size(), true);
+        std::size_t open = 0;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (!out[k].present) continue;
+            if (fields[k].kind == FieldKind::Primitive) {
+                out[k].bits = primitive(fields[k].primitive);
+                continue;
+            }
+            if (u8() != static_cast<std::uint8_t>(RecordType::MemberReference)) decline();
+            pending[k] = i32();
+            if (pending[k] == root) decline();
+            for (std::size_t j = 0; j < k; ++j)
+                if (!filled[j] && pending[j] == pending[k]) decline();  // shared: the general reader copes
+            filled[k] = false;
+            ++open;
+        }
+        // The root and the arrays have ids known from here on (each array is matched to one
+        // reference and then filled); every other object's id must differ from them.
+        declared_.push_back(root);
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            if (!filled[k]) declared_.push_back(pending[k]);
+        declaredMin_ = *std::min_element(declared_.begin(), declared_.end());
+        declaredMax_ = *std::max_element(declared_.begin(), declared_.end());
+
+        // The arrays, in any order.
+        for (;;) {
+            const std::uint8_t b = u8();
+            if (b == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+            const std::int32_t id = i32();
+            std::size_t k = 0;
+            while (k < fields.size() && (filled[k] || pending[k] != id)) ++k;
+            if (k == fields.size()) decline();
+            const FieldSpec& f = fields[k];
+            switch (f.kind) {
+                case FieldKind::PrimitiveArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive)) decline();
+                    out[k].raw = primitives(f.primitive);
+                    break;
+                case FieldKind::StringArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::ArraySingleString)) decline();
+                    strings(out[k].strings);
+                    break;
+                case FieldKind::RecordArray:
+                    if (b != static_cast<std::uint8_t>(RecordType::BinaryArray)) decline();
+                    records(f, out[k]);
+                    break;
+                case FieldKind::Primitive: decline();
+            }
+            filled[k] = true;
+            --open;
+        }
+        if (pos_ != in_.size() || open != 0) decline();
+        return out;
+    }
+
+private:
+    std::size_t left() const { return in_.size() - pos_; }
+    void need(std::size_t n) const {
+        if (n > left()) decline();
+    }
+    std::uint8_t u8() {
+        need(1);
+        return in_[pos_++];
+    }
+    std::uint32_t raw32(std::size_t at) const {
+        return static_cast<std::uint32_t>(in_[at]) | static_cast<std::uint32_t>(in_[at + 1]) << 8 |
+               static_cast<std::uint32_t>(in_[at + 2]) << 16 | static_cast<std::uint32_t>(in_[at + 3]) << 24;
+    }
+    std::int32_t i32() {
+        need(4);
+        auto v = static_cast<std::int32_t>(raw32(pos_));
+        pos_ += 4;
+        return v;
+    }
+    std::size_t count() {
+        std::int32_t n = i32();
+        if (n < 0) decline();
+        return static_cast<std::size_t>(n);
+    }
+
+    // The ids of strings and records inside the arrays are unique when each lies above or
+    // below all such ids before it, as they do in streams from .NET (counting up, inline value
+    // records counting down) and from our writer, and is none of the declared ones.
+    void newId(std::int32_t id) {
+        if (id >= declaredMin_ && id <= declaredMax_ &&
+            std::find(declared_.begin(), declared_.end(), id) != declared_.end())
+            decline();
+        if (!anyId_) {
+            anyId_ = true;
+            minId_ = maxId_ = id;
+        } else if (id > maxId_) {
+            maxId_ = id;
+        } else if (id < minId_) {
+            minId_ = id;
+        } else {
+            decline();
+        }
+    }
+
+    void spend(std::size_t bytes) {
+        if (bytes > budget_) decline();
+        budget_ -= bytes;
+    }
+
+    // Non-primitive arrays together may not have more elements than the input has bytes (as
+    // decode() demands, since runs of nulls let few bytes stand for many elements).
+    void elements(std::size_t n) {
+        referenceElements_ += n;
+        if (referenceElements_ > in_.size()) decline();
+    }
+
+    std::size_t stringLength() {
+        std::uint32_t len = 0;
+        for (int i = 0;; ++i) {
+            std::uint8_t b = u8();
+            if (i == 4 && (b & 0xF8) != 0) decline();
+            len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if ((b & 0x80) == 0) break;
+        }
+        need(len);
+        return len;
+    }
+
+    std::string_view text() {
+        std::size_t len = stringLength();
+        std::string_view s(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        if (!isValidUtf8(s)) decline();
+        pos_ += len;
+        return s;
+    }
+
+    // A length-prefixed string that must read `expected` followed by `suffix`; compared in place.
+    void name(std::string_view expected, std::string_view suffix = {}) {
+        std::size_t len = stringLength();
+        if (len != expected.size() + suffix.size()) decline();
+        const std::string_view got(reinterpret_cast<const char*>(in_.data() + pos_), len);
+        if (got.substr(0, expected.size()) != expected || got.substr(expected.size()) != suffix) decline();
+        pos_ += len;
+    }
+
+    std::uint64_t primitive(PrimitiveType type) {
+        std::size_t n = fixedSize(type);
+        if (n == 0) decline();
+        need(n);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+        if (type == PrimitiveType::Boolean && v > 1) decline();
+        pos_ += n;
+        return v;
+    }
+
+    std::span<const std::uint8_t> primitives(PrimitiveType type) {
+        const std::size_t length = count();
+        if (u8() != static_cast<std::uint8_t>(type)) decline();
+        const std::size_t size = fixedSize(type);
+        if (size == 0 || length > left() / size) decline();
+        const std::size_t bytes = length * size;
+        if (type == PrimitiveType::Boolean) {
+            for (std::size_t i = 0; i < bytes; ++i)
+                if (in_[pos_ + i] > 1) decline();
+        }
+        spend(bytes);
+        std::span<const std::uint8_t> values = in_.subspan(pos_, bytes);
+        pos_ += bytes;
+        return values;
+    }
+
+    // Index of the string read under `id`.
+    std::size_t knownString(std::int32_t id) const {
+        for (std::size_t i = 0; i < strings_.size(); ++i)
+            if (strings_[i].first == id) return i;
+        decline();  // a later or non-string target (or a truncated one): the general reader sorts it out
+    }
+
+    void strings(std::vector<std::optional<std::string>>& out) {
+        const std::size_t length = count();
+        elements(length);
+        spend(length * sizeof(std::optional<std::string>));
+        out.reserve(length);
+        std::size_t last = 0;  // the string last referred to, tried first
+        while (out.size() < length) {
+            // The common element first: a reference to a string already read.
+            if (left() >= 5 && in_[pos_] == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+                const auto id = static_cast<std::int32_t>(raw32(pos_ + 1));
+                pos_ += 5;
+                if (last >= strings_.size() || strings_[last].first != id) last = knownString(id);
+                const std::string_view s = strings_[last].second;
+                spend(s.size());
+                out.emplace_back(std::in_place, s);
+                continue;
+            }
+            const std::size_t room = length - out.size();
+            switch (u8()) {
+                case static_cast<std::uint8_t>(RecordType::BinaryObjectString): {
+                    const std::int32_t id = i32();
+                    newId(id);
+                    std::string_view s = text();
+                    // Scenes share a handful of layer names; many distinct ones go the general way.
+                    if (strings_.size() == kMaxStrings) decline();
+                    strings_.emplace_back(id, s);
+                    spend(s.size());
+                    out.emplace_back(std::in_place, s);
+                    break;
+                }
+                case static_cast<std::uint8_t>(RecordType::ObjectNull): out.emplace_back(); break;
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256): {
+                    std::size_t n = u8();
+                    if (n < 1 || n > room) decline();
+                    out.resize(out.size() + n);
+                    break;
+                }
+                case static_cast<std::uint8_t>(RecordType::ObjectNullMultiple): {
+                    std::int32_t n = i32();
+                    if (n < 1 || static_cast<std::size_t>(n) > room) decline();
+                    out.resize(out.size() + static_cast<std::size_t>(n));
+                    break;
+                }
+                default: decline();
+            }
+        }
+    }
+
+    void records(const FieldSpec& f, DirectField& out) {
+        if (u8() != static_cast<std::uint8_t>(BinaryArrayType::Single)) decline();
+        if (i32() != 1) decline();  // rank
+        const std::size_t length = count();
+        if (u8() != static_cast<std::uint8_t>(BinaryType::Class)) decline();
+        name(f.elementClass);
+        if (i32() != library_) decline();
+        elements(length);
+        const std::size_t members = f.elementMembers.size();
+        spend(length * members * 4);
+        out.count = length;
+        // ClassWithId, its id and the metadata id come between one element's values and the next's.
+        out.stride = 9 + 4 * members;
+        if (length == 0) return;
+        if (u8() != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) decline();
+        const std::int32_t metadataId = i32();
+        newId(metadataId);
+        name(f.elementClass);
+        if (i32() != static_cast<std::int32_t>(members)) decline();
+        for (auto m : f.elementMembers) name(m);
+        for (std::size_t m = 0; m < members; ++m)
+            if (u8() != static_cast<std::uint8_t>(BinaryType::Primitive)) decline();
+        for (std::size_t m = 0; m < members; ++m)
+            if (u8() != static_cast<std::uint8_t>(PrimitiveType::Int32)) decline();
+        if (i32() != library_) decline();
+        const std::size_t first = pos_;
+        const std::size_t valueBytes = 4 * members;
+        need(valueBytes);
+        pos_ += valueBytes;
+        // The rest each as ClassWithId: checked here, their values read by the caller in place.
+        if ((length - 1) > left() / out.stride) decline();
+        for (std::size_t i = 1; i < length; ++i) {
+            if (in_[pos_] != static_cast<std::uint8_t>(RecordType::ClassWithId)) decline();
+            newId(static_cast<std::int32_t>(raw32(pos_ + 1)));
+            if (static_cast<std::int32_t>(raw32(pos_ + 5)) != metadataId) decline();
+            pos_ += out.stride;
+        }
+        out.raw = in_.subspan(first, pos_ - first);
+    }
+
+    static constexpr std::size_t kMaxStrings = 64;
+
+    std::span<const std::uint8_t> in_;
+    std::size_t pos_ = 0;
+    std::size_t budget_;
+    std::size_t referenceElements_ = 0;
+    std::int32_t library_ = 0;
+    bool anyId_ = false;
+    std::int32_t minId_ = 0, maxId_ = 0;
+    std::vector<std::pair<std::int32_t, std::string_view>> strings_;
+    std::vector<std::int32_t> declared_;
+    std::int32_t declaredMin_ = 0, declaredMax_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::vector<DirectField>> readDirect(std::span<const std::uint8_t> bytes, std::string_view rootClass,
+                                                   std::span<const FieldSpec> fields, std::size_t copyBudget) {
+    try {
+        return DirectReader(bytes, copyBudget).run(rootClass, fields);
+    } catch (Declined&) {
+        return std::nullopt;
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// A small MS-NRBF (.NET Remoting Binary Format) codec: a record-by-record writer and a strict
-// decoder into a flat object table. It knows nothing of game types; MyLevelData maps its
-// record onto it.
+// A small MS-NRBF (.NET Remoting Binary Format) codec: a record-by-record writer, a strict
+// decoder into a flat object table, and a one-pass reader for the usual layout of a class of
+// arrays. It knows nothing of game types; MyLevelData maps its record onto it.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -159,7 +162,8 @@ struct MemberDef {
 
 class Writer {
 public:
-    explicit Writer(std::size_t expectedBytes = 0) { bytes_.reserve(expectedBytes); }
+    // `expectedBytes` is room made up front; the buffer still grows past it when needed.
+    explicit Writer(std::size_t expectedBytes = 0) { bytes_.resize(expectedBytes); }
 
     void header(std::int32_t rootId, std::int32_t headerId = -1);
     void library(std::int32_t libraryId, std::string_view name);
@@ -171,9 +175,18 @@ public:
                           std::span<const std::string_view> memberNames, std::int32_t libraryId);
     void systemClassWithMembers(std::int32_t objectId, std::string_view name,
                                 std::span<const std::string_view> memberNames);
-    void classWithId(std::int32_t objectId, std::int32_t metadataId);
+    void classWithId(std::int32_t objectId, std::int32_t metadataId) {
+        std::uint8_t* p = grow(9);
+        p[0] = static_cast<std::uint8_t>(RecordType::ClassWithId);
+        put32(p + 1, static_cast<std::uint32_t>(objectId));
+        put32(p + 5, static_cast<std::uint32_t>(metadataId));
+    }
     void objectString(std::int32_t objectId, std::string_view value);
-    void memberReference(std::int32_t idRef);
+    void memberReference(std::int32_t idRef) {
+        std::uint8_t* p = grow(5);
+        p[0] = static_cast<std::uint8_t>(RecordType::MemberReference);
+        put32(p + 1, static_cast<std::uint32_t>(idRef));
+    }
     void objectNull();
     // Writes `count` (>= 1) consecutive null array elements the way .NET does: one ObjectNull,
     // an ObjectNullMultiple256 below 256, an ObjectNullMultiple from 256 on.
@@ -190,25 +203,65 @@ public:
     void messageEnd();
 
     // Raw values (untyped primitives, parts of records).
-    void u8(std::uint8_t v) { bytes_.push_back(v); }
-    void i32(std::int32_t v);
-    void f32(float v);
-    void boolean(bool v) { bytes_.push_back(v ? 1 : 0); }
+    void u8(std::uint8_t v) { *grow(1) = v; }
+    void i32(std::int32_t v) { put32(grow(4), static_cast<std::uint32_t>(v)); }
+    void f32(float v) { put32(grow(4), std::bit_cast<std::uint32_t>(v)); }
+    void boolean(bool v) { *grow(1) = v ? 1 : 0; }
     void primitive(PrimitiveType type, std::uint64_t bits);  // fixed-size types only
     void lengthPrefixedString(std::string_view s);
-    void raw(std::span<const std::uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+    void raw(std::span<const std::uint8_t> data) {
+        if (!data.empty()) std::memcpy(grow(data.size()), data.data(), data.size());
+    }
     void f32s(std::span<const float> values);
     void i32s(std::span<const std::int32_t> values);
+    // Room for `n` raw bytes, to be filled by the caller before the next write.
+    std::uint8_t* extend(std::size_t n) { return grow(n); }
 
-    std::size_t size() const { return bytes_.size(); }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+    std::size_t size() const { return size_; }
+    std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
+    std::vector<std::uint8_t> take() {
+        bytes_.resize(size_);
+        size_ = 0;
+        return std::move(bytes_);
+    }
+
+    // A little-endian 32-bit value, for filling room made by extend().
+    static void put32(std::uint8_t* p, std::uint32_t v) {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
+        p[3] = static_cast<std::uint8_t>(v >> 24);
+    }
 
 private:
+    // The buffer is kept at its full allocated length and `size_` marks the end of what is
+    // written, so each write is one bounds check and a store.
+    std::uint8_t* grow(std::size_t n) {
+        if (n > bytes_.size() - size_) expand(n);
+        std::uint8_t* p = bytes_.data() + size_;
+        size_ += n;
+        return p;
+    }
+    void expand(std::size_t n);
     void classInfo(std::int32_t objectId, std::string_view name, std::span<const std::string_view> names);
     void memberTypeInfo(std::span<const MemberDef> members);
     void typeInfo(const MemberType& type);  // additional info only
     std::vector<std::uint8_t> bytes_;
+    std::size_t size_ = 0;
+};
+
+// The ids under which a writer has written strings, so each distinct value is written once
+// and referenced after. A short list answers for the few values a record usually repeats
+// (layer names); a map takes over past it. The views must outlive the table.
+class StringIds {
+public:
+    // The id `value` was first given, and whether that is now (then it is `id`).
+    std::pair<std::int32_t, bool> insert(std::string_view value, std::int32_t id);
+
+private:
+    static constexpr std::size_t kFew = 16;
+    std::vector<std::pair<std::string_view, std::int32_t>> few_;
+    std::unordered_map<std::string_view, std::int32_t> many_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -288,6 +341,57 @@ struct Stream {
 // small multiple of the input size: arrays of records may not declare more elements, all
 // together, than the input has bytes.
 Result<Stream> decode(std::span<const std::uint8_t> bytes);
+
+// ---------------------------------------------------------------------------------------------
+// Direct reader: one pass over the layout that .NET's BinaryFormatter (and our writer) give a
+// class record of arrays, straight into the values, with no object table. It takes only that
+// layout: one library before the root; the root class record first, with typed members in
+// the expected order (optional ones may be left out) and its arrays as references; the arrays after it at the top level, each
+// referenced once; strings inline or referring to strings before them; record elements inline,
+// one typed class record and ClassWithId records after it. Ids are checked unique without a
+// table: the arrays' ids are the root's distinct references, and each string or record inside
+// them must lie above or below all such ids before it (as .NET counts: up, and down for inline
+// value records) and be neither the root's nor an array's. Anything else, and everything
+// decode() would reject, it declines; the caller then reads the stream the general way, which
+// also words the error.
+
+enum class FieldKind : std::uint8_t { Primitive, PrimitiveArray, StringArray, RecordArray };
+
+struct FieldSpec {
+    std::string_view name;
+    FieldKind kind = FieldKind::Primitive;
+    PrimitiveType primitive = PrimitiveType::Null;  // Primitive, PrimitiveArray: a fixed-size type
+    // RecordArray: the elements' class (the member is declared as that name plus "[]") and
+    // their members, all Int32, in order.
+    std::string_view elementClass;
+    std::span<const std::string_view> elementMembers;
+    bool optional = false;  // the class record may leave the member out
+};
+
+struct DirectField {
+    bool present = true;                              // false for an optional member left out
+    std::uint64_t bits = 0;                           // Primitive: the value's bits
+    // PrimitiveArray: the elements as stored, little-endian. RecordArray: the stretch of input
+    // from the first element's values to the last's, element i's member m at i * stride + 4 * m.
+    std::span<const std::uint8_t> raw;
+    std::size_t count = 0;                            // RecordArray: elements
+    std::size_t stride = 0;
+    std::vector<std::optional<std::string>> strings;  // StringArray: nulls are std::nullopt
+
+    std::int32_t member(std::size_t i, std::size_t m) const {
+        const std::uint8_t* p = raw.data() + i * stride + 4 * m;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                         static_cast<std::uint32_t>(p[2]) << 16 |
+                                         static_cast<std::uint32_t>(p[3]) << 24);
+    }
+};
+
+// The fields in the order of `fields`, or nothing when declined; they point into `bytes`.
+// `copyBudget` bounds what the caller's copy of the values may take (primitive arrays as
+// stored, sizeof(std::optional<std::string>) per string element plus each string's length,
+// 4 bytes per record member): past it the reader declines.
+std::optional<std::vector<DirectField>> readDirect(std::span<const std::uint8_t> bytes, std::string_view rootClass,
+                                                   std::span<const FieldSpec> fields, std::size_t copyBudget);
 
 // True when `s` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
 bool isValidUtf8(std::string_view s);

@@ -139,9 +139,13 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
           sizeIs(d.arrayOfIsAllowToDrag, n, "arrayOfIsAllowToDrag"), sizeIs(d.arrayOfActiveStatus, n, "arrayOfActiveStatus"),
           sizeIs(d.arrayOfGeneratorObjectUsed, arrayOfGeneratorsObjects.size(), "arrayOfGeneratorObjectUsed"),
           sizeIs(d.arrayOfSwitcherObjectsUsed, arrayOfSwitcherObjects.size(), "arrayOfSwitcherObjectsUsed"),
-          sizeIs(d.arrayOfStateChangerObjectsUsed, arrayOfStateChangerObjects.size(), "arrayOfStateChangerObjectsUsed"),
-          sizeIs(d.arrayOfStructure, arrayOfAllObjects.size(), "arrayOfStructure")})
+          sizeIs(d.arrayOfStateChangerObjectsUsed, arrayOfStateChangerObjects.size(), "arrayOfStateChangerObjectsUsed")})
         if (!why.empty()) return why;
+    // Hierarchy lists only grow at their end, so a file saved before a scene's list grew still
+    // names the same nodes; those added since keep their authored parents.
+    if (d.arrayOfStructure.size() > arrayOfAllObjects.size())
+        return "arrayOfStructure has " + std::to_string(d.arrayOfStructure.size()) + " entries, the scene " +
+               std::to_string(arrayOfAllObjects.size());
 
     const int all = static_cast<int>(arrayOfAllObjects.size());
     for (std::size_t k = 0; k < d.arrayOfStructure.size(); ++k) {
@@ -159,6 +163,19 @@ std::string StateSaverAndLoader::misfit(const MyLevelData& d) const {
             return "entry " + std::to_string(i) + " names the unknown sorting layer \"" + *layer + "\"";
     }
     if (!std::isfinite(d.CameraX)) return "CameraX is not a number";
+    if (d.arrayOfOutfits) {
+        const auto& outfits = *d.arrayOfOutfits;
+        constexpr std::size_t k = persistence::kOutfitNumbersPerObject;
+        if (outfits.size() != k * n)
+            return "arrayOfOutfits has " + std::to_string(outfits.size()) + " numbers, the scene's " +
+                   std::to_string(n) + " objects " + std::to_string(k * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const SavedLook look{outfits[k * i], outfits[k * i + 1], outfits[k * i + 2]};
+            if (!arrayOfObjectStateToSave[i]) continue;
+            if (std::string why = arrayOfObjectStateToSave[i]->savedLookMisfit(look); !why.empty())
+                return "entry " + std::to_string(i) + " cannot wear its outfit: " + why;
+        }
+    }
     for (std::size_t i = 0; i < arrayOfStateChangerObjects.size(); ++i) {
         const int c = d.arrayOfStateChangerObjectsUsed[i];
         const int most = arrayOfStateChangerObjects[i] ? stateCount(*arrayOfStateChangerObjects[i]) : 0;
@@ -226,6 +243,11 @@ void StateSaverAndLoader::apply(const MyLevelData& d) {
         o->isAllowToDrag = d.arrayOfIsAllowToDrag[i];
         o->node()->setActive(d.arrayOfActiveStatus[i]);
         if (!o) continue;  // a deactivation may have taken it
+        if (d.arrayOfOutfits) {
+            const auto& outfits = *d.arrayOfOutfits;
+            constexpr std::size_t k = persistence::kOutfitNumbersPerObject;
+            o->showSavedLook({outfits[k * i], outfits[k * i + 1], outfits[k * i + 2]});
+        }
         std::string layer = d.arrayOfSortingLayerName[i].value_or("Default");
         if (layer == "Drag_Layer") layer = "Default";
         o->ChangeMySortingOrderAccordingToPlace(d.arrayOfBaseSortingOrder[i], layer);
@@ -282,6 +304,16 @@ MyLevelData StateSaverAndLoader::capture() {
     for (std::size_t i = 0; i < arrayOfStateChangerObjects.size(); ++i)
         if (auto& s = arrayOfStateChangerObjects[i]) d.arrayOfStateChangerObjectsUsed[i] = s->touchCount;
     if (Camera* cam = myCamera ? myCamera.get() : engine().mainCamera()) d.CameraX = cam->node()->position().x;
+    // Outfits only where something wears or shows one: other scenes write the record as ever.
+    std::vector<std::int32_t> outfits;
+    outfits.reserve(persistence::kOutfitNumbersPerObject * arrayOfObjectStateToSave.size());
+    bool dressed = false;
+    for (auto& o : arrayOfObjectStateToSave) {
+        const SavedLook look = o ? o->savedLook() : kNoLook;
+        dressed = dressed || look != kNoLook;
+        outfits.insert(outfits.end(), look.begin(), look.end());
+    }
+    if (dressed) d.arrayOfOutfits = std::move(outfits);
     return d;
 }
 

@@ -29,6 +29,9 @@ public:
     std::vector<Ref<ObjectGenerator>> arrayOfGeneratorsObjects;
     std::vector<Ref<SwitcherObject>> arrayOfSwitcherObjects;
     std::vector<Ref<StateChangerObject>> arrayOfStateChangerObjects;
+    // The file keeps local positions and parents by place in this list: every node a tracked
+    // object can stand under (area points, bar points, hands) and the parent of every node listed
+    // must be listed too, or a restore takes the node to the root at its local position.
     std::vector<Ref<Node>> arrayOfAllObjects;
     std::vector<Ref<Node>> arrayOfInteractableForInitStoringOrder;
     std::string savingFileName;

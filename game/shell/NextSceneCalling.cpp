@@ -1,5 +1,7 @@
 #include "game/shell/NextSceneCalling.h"
 
+#include <limits>
+
 #include "engine/Engine.h"
 #include "engine/ui/UIElements.h"
 #include "game/persistence/StateSaverAndLoader.h"
@@ -7,11 +9,34 @@
 
 namespace playset {
 
+namespace {
+constexpr const char* kLeavingGuard = "LeavingGuard";
+}  // namespace
+
 void NextSceneCalling::SelectAscene(int temp) {
-    if (engine().activeSceneName() != "1.SelectionScene" && StateSaverAndLoader::instance)
-        StateSaverAndLoader::instance->SaveTheState();
+    if (engine().activeSceneName() != "1.SelectionScene") {
+        if (StateSaverAndLoader::instance) StateSaverAndLoader::instance->SaveTheState();
+        HoldTouchesUntilLeaving();
+    }
     GameManager::Instance().sceneNumber = temp;
     invoke(&NextSceneCalling::CAllingnextScene2, 1.5f);
+}
+
+void NextSceneCalling::HoldTouchesUntilLeaving() {
+    if (engine().find(kLeavingGuard)) return;
+    // A canvas in front of every other, covered by an invisible picture that takes the pointer:
+    // the touch dispatcher, the camera pan and presses on props all give way to the UI, and no
+    // button lies above it. It goes with the scene.
+    Node* guard = engine().createNode(kLeavingGuard);
+    guard->addComponent<Canvas>()->sortingOrder = std::numeric_limits<int>::max();
+    Node* cover = engine().createNode("Cover", guard);
+    auto* rect = cover->addComponent<RectTransform>();
+    rect->anchorMin = Vec2(0.0f);
+    rect->anchorMax = Vec2(1.0f);
+    rect->sizeDelta = Vec2(0.0f);
+    auto* picture = cover->addComponent<Image>();
+    picture->color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+    picture->raycastTarget = true;
 }
 
 void NextSceneCalling::start() {

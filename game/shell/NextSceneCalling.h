@@ -11,6 +11,9 @@ public:
     void SelectAscene(int temp);
     void CAllingnextScene2();
     void CAllingnextScene();
+    // From the press that leaves a play scene (its state saved) until the scene is gone, the
+    // scene takes no more touches: nothing the child did after the save could be kept.
+    void HoldTouchesUntilLeaving();
     // Buttons that would open a scene the build does not have yet are shown dimmed and do nothing.
     void start() override;
     static void describe(Fields<NextSceneCalling>& f);

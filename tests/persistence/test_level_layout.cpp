@@ -33,27 +33,31 @@ struct Bytes {
     }
 };
 
-// Everything up to and including the root's member references, identical for every record.
-Bytes prologue() {
+// Everything up to and including the root's references to arrays 3..14, identical for every
+// record without outfits; with them the class record has arrayOfOutfits as a 14th member.
+Bytes prologue(bool outfits = false) {
     Bytes e;
     // SerializationHeaderRecord: RootId 1, HeaderId -1, version 1.0
     e.b({0x00}).i32(1).i32(-1).i32(1).i32(0);
     // BinaryLibrary 2
     e.b({0x0C}).i32(2).str("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     // ClassWithMembersAndTypes: ObjectId 1, "MyLevelData", 13 members
-    e.b({0x05}).i32(1).str("MyLevelData").i32(13);
+    e.b({0x05}).i32(1).str("MyLevelData").i32(outfits ? 14 : 13);
     for (auto n : {"arrayOfPositionsX", "arrayOfPositionsY", "arrayOfPositionsZ", "arrayOfLocalScaleX",
                    "arrayOfBaseSortingOrder", "arrayOfSortingLayerName", "arrayOfIsAllowToDrag",
                    "arrayOfActiveStatus", "arrayOfGeneratorObjectUsed", "arrayOfSwitcherObjectsUsed",
                    "arrayOfStateChangerObjectsUsed", "arrayOfStructure", "CameraX"})
         e.str(n);
+    if (outfits) e.str("arrayOfOutfits");
     // BinaryTypeEnums: PrimitiveArray x5, StringArray, PrimitiveArray x5, Class, Primitive
     e.b({0x07, 0x07, 0x07, 0x07, 0x07, 0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x04, 0x00});
+    if (outfits) e.b({0x07});  // PrimitiveArray
     // AdditionalInfos: Single x4, Int32, (string array: none), Boolean x2, Int32, Boolean, Int32,
     // ClassTypeInfo("serializationInfo[]", library 2), Single
     e.b({0x0B, 0x0B, 0x0B, 0x0B, 0x08, 0x01, 0x01, 0x08, 0x01, 0x08});
     e.str("serializationInfo[]").i32(2);
     e.b({0x0B});
+    if (outfits) e.b({0x08});  // Int32
     e.i32(2);  // LibraryId
     // Member values: MemberReference 3..14
     for (int id = 3; id <= 14; ++id) e.b({0x09}).i32(id);
@@ -191,6 +195,37 @@ TEST(LevelLayout, WriterRefusesStringsThatAreNotUtf8) {
     auto bytes = toNrbf(d);
     ASSERT_FALSE(bytes.ok());
     EXPECT_NE(bytes.error().message.find("arrayOfSortingLayerName[0]"), std::string::npos);
+}
+
+TEST(LevelLayout, OutfitsFollowAsAFourteenthMemberAndArray) {
+    // The thirteen members stay as they were; arrayOfOutfits is referenced after CameraX, its
+    // array (id 15) follows the entries, and strings and entries move on to 16 and 17.
+    MyLevelData d(1, 1, 0, 0, 0);
+    d.arrayOfSortingLayerName = {"Default"};
+    d.arrayOfStructure = {{0, -1}};
+    d.arrayOfOutfits = std::vector<std::int32_t>{2, -1, 0};
+
+    Bytes e = prologue(true);
+    e.b({0x00, 0x00, 0x00, 0x00});  // CameraX 0
+    e.b({0x09}).i32(15);            // arrayOfOutfits: MemberReference 15
+    for (int id = 3; id <= 6; ++id) primitiveArray(e, id, 1, 0x0B).i32(0);
+    primitiveArray(e, 7, 1, 0x08).i32(0);
+    e.b({0x11}).i32(8).i32(1);
+    e.b({0x06}).i32(16).str("Default");
+    primitiveArray(e, 9, 1, 0x01).b({0});
+    primitiveArray(e, 10, 1, 0x01).b({0});
+    primitiveArray(e, 11, 0, 0x08);
+    primitiveArray(e, 12, 0, 0x01);
+    primitiveArray(e, 13, 0, 0x08);
+    e.b({0x07}).i32(14).b({0x00}).i32(1).i32(1).b({0x04}).str("serializationInfo").i32(2);
+    e.b({0x05}).i32(17).str("serializationInfo").i32(2).str("childIndex").str("parentIndex");
+    e.b({0x00, 0x00, 0x08, 0x08}).i32(2).i32(0).i32(-1);
+    primitiveArray(e, 15, 3, 0x08).i32(2).i32(-1).i32(0);
+    e.b({0x0B});
+
+    auto bytes = toNrbf(d);
+    ASSERT_TRUE(bytes.ok()) << bytes.error().describe();
+    EXPECT_EQ(bytes.value(), e.v);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,20 @@ struct Case {
     Bytes bytes;
     std::string expected;  // a fragment of the message
 };
+
+// The standard stream with arrayOfOutfits appended as a 14th member whose value `value` writes;
+// `array`, when given, is written as array 20 of three elements of that type.
+Tweaks withOutfits(MemberType declared, std::function<void(Writer&)> value, std::optional<PrimitiveType> array) {
+    Tweaks t;
+    t.members = [declared](std::vector<nrbf::MemberDef>& ms) { ms.push_back({kMyLevelDataOutfitsMember, declared}); };
+    t.value = valueOf(kMyLevelDataOutfitsMember, std::move(value));
+    if (array)
+        t.beforeEnd = [type = *array](Writer& w) {
+            w.arraySinglePrimitive(20, 3, type);
+            for (int i = 0; i < 3; ++i) w.primitive(type, type == PrimitiveType::Single ? 0x3F800000u : 2u);
+        };
+    return t;
+}
 
 std::vector<Case> cases() {
     std::vector<Case> cs;
@@ -532,6 +547,22 @@ std::vector<Case> cases() {
         };
         return build(t);
     }(), "records nest more than 64 deep");
+
+    // The outfits a later build adds: optional, but when there an array of Int32.
+    add("OutfitsDeclaredAsSingles", build(withOutfits(MemberType::primitiveArrayOf(PrimitiveType::Single),
+                                                       [](Writer& w) { w.memberReference(20); },
+                                                       PrimitiveType::Single)),
+        "member 'arrayOfOutfits' is declared as array of primitive Single, expected array of primitive Int32");
+    add("OutfitsNull", build(withOutfits(MemberType::primitiveArrayOf(PrimitiveType::Int32),
+                                          [](Writer& w) { w.objectNull(); }, std::nullopt)),
+        "arrayOfOutfits is null");
+    add("OutfitsAreTheLayerNames", build(withOutfits(MemberType::primitiveArrayOf(PrimitiveType::Int32),
+                                                      [](Writer& w) { w.memberReference(8); }, std::nullopt)),
+        "arrayOfOutfits refers to");
+    add("OutfitsArrayOfSingles", build(withOutfits(MemberType::primitiveArrayOf(PrimitiveType::Int32),
+                                                    [](Writer& w) { w.memberReference(20); },
+                                                    PrimitiveType::Single)),
+        "arrayOfOutfits refers to an array of primitive Single");
     return cs;
 }
 
@@ -561,15 +592,28 @@ TEST(LevelRejectAll, TheStandardStreamIsAccepted) {
     EXPECT_EQ(r.value().arrayOfStructure[0], (serializationInfo{0, -1}));
 }
 
+TEST(LevelRejectAll, AStreamWithOutfitsIsAcceptedAndOneWithoutHasNone) {
+    auto with = fromNrbf(build(withOutfits(MemberType::primitiveArrayOf(PrimitiveType::Int32),
+                                           [](Writer& w) { w.memberReference(20); }, PrimitiveType::Int32)));
+    ASSERT_TRUE(with.ok()) << with.error().describe();
+    EXPECT_EQ(with.value().arrayOfOutfits, (std::vector<std::int32_t>{2, 2, 2}));
+    auto without = fromNrbf(build());
+    ASSERT_TRUE(without.ok());
+    EXPECT_FALSE(without.value().arrayOfOutfits);
+}
+
 TEST(LevelRejectAll, EveryTruncationIsRejected) {
     MyLevelData d(3, 2, 1, 1, 1);
     d.arrayOfSortingLayerName = {"Default", std::nullopt, "Default"};
     d.arrayOfStructure = {{0, -1}, {1, 0}};
-    const Bytes full = toNrbf(d).value();
-    for (std::size_t n = 0; n < full.size(); ++n) {
-        auto r = fromNrbf(std::span(full.data(), n));
-        ASSERT_FALSE(r.ok()) << "prefix of " << n << " bytes accepted";
-        EXPECT_LE(r.error().offset, n);
+    for (bool outfits : {false, true}) {
+        if (outfits) d.arrayOfOutfits = std::vector<std::int32_t>(9, 1);
+        const Bytes full = toNrbf(d).value();
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            auto r = fromNrbf(std::span(full.data(), n));
+            ASSERT_FALSE(r.ok()) << "prefix of " << n << " bytes accepted (outfits " << outfits << ")";
+            EXPECT_LE(r.error().offset, n);
+        }
     }
 }
 

@@ -82,6 +82,20 @@ TEST(LevelRoundTrip, ListsOfDifferentLengthsAreKept) {
     expectRoundTrip(d);
 }
 
+TEST(LevelRoundTrip, OutfitsAreKeptAndAFileWithoutThemReadsWithout) {
+    MyLevelData d = filledRecord();
+    ASSERT_FALSE(d.arrayOfOutfits);
+    auto plain = fromNrbf(toNrbf(d).value());
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(plain.value().arrayOfOutfits) << "absent stays absent";
+
+    d.arrayOfOutfits = std::vector<std::int32_t>{1, 0, 2, -1, -1, -1, 3, 1, -1};
+    expectRoundTrip(d);
+    d.arrayOfOutfits->clear();  // present but empty is not the same as absent
+    expectRoundTrip(d);
+    EXPECT_FALSE(sameBits(d, filledRecord()));
+}
+
 TEST(LevelRoundTrip, RandomRecords) {
     std::mt19937 rng(20240611);
     for (int round = 0; round < 200; ++round) {
@@ -102,6 +116,10 @@ TEST(LevelRoundTrip, RandomRecords) {
         for (std::size_t i = 0; i < d.arrayOfStructure.size(); ++i)
             d.arrayOfStructure[i] = {static_cast<std::int32_t>(i), static_cast<std::int32_t>(rng() % (i + 1)) - 1};
         d.CameraX = bits();
+        if (round % 2 == 1) {
+            d.arrayOfOutfits.emplace(static_cast<std::size_t>(n(60)));
+            for (auto& i : *d.arrayOfOutfits) i = static_cast<std::int32_t>(rng());
+        }
         SCOPED_TRACE(round);
         expectRoundTrip(d);
     }
@@ -365,6 +383,9 @@ TEST_P(LevelVariant, DecodesToTheSameRecord) {
         auto back = fromNrbf(bytes);
         ASSERT_TRUE(back.ok()) << back.error().describe();
         EXPECT_TRUE(sameBits(back.value(), d));
+        auto general = fromNrbfGeneral(bytes);
+        ASSERT_TRUE(general.ok()) << general.error().describe();
+        EXPECT_TRUE(sameBits(general.value(), d));
     }
 }
 

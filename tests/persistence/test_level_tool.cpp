@@ -86,6 +86,29 @@ TEST_F(LevelToolTest, WriteThenDumpGivesBackTheSameTextAndBits) {
     EXPECT_EQ(dump.out, json);
 }
 
+TEST_F(LevelToolTest, OutfitsAreDumpedAfterCameraXAndWrittenBack) {
+    std::string json = playset::test::fixture("level_sample.json");
+    const std::string camera = "  \"CameraX\": -7.125\n";
+    ASSERT_NE(json.find(camera), std::string::npos);
+    json.replace(json.find(camera), camera.size(),
+                 "  \"CameraX\": -7.125,\n  \"arrayOfOutfits\": [1, 0, 2, -1, -1, -1, 3, 1, -1]\n");
+    put(dir_ / "in.json", json);
+    ToolRun w = tool({"write", (dir_ / "in.json").string(), (dir_ / "DressUp.dat").string()});
+    ASSERT_EQ(w.code, 0) << w.err;
+    auto record = readLevelFile(dir_ / "DressUp.dat");
+    ASSERT_TRUE(record.ok()) << record.error().describe();
+    EXPECT_EQ(record.value().arrayOfOutfits, (std::vector<std::int32_t>{1, 0, 2, -1, -1, -1, 3, 1, -1}));
+    ToolRun dump = tool({"dump", (dir_ / "DressUp.dat").string()});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.out, json);
+
+    json.replace(json.find("[1, 0, 2"), 2, "[\"1\"");
+    put(dir_ / "in.json", json);
+    ToolRun bad = tool({"write", (dir_ / "in.json").string(), (dir_ / "DressUp.dat").string()});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("arrayOfOutfits[0]: expected an integer"), std::string::npos) << bad.err;
+}
+
 TEST_F(LevelToolTest, FloatsAreReadStraightToThirtyTwoBits) {
     // Through a double, 1.0000000596046447755 first rounds to the exact midpoint between 1 and
     // the next float and then to 1; read directly it is above the midpoint.

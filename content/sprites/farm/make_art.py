@@ -132,7 +132,8 @@ svg("heat_light.svg", 200, 160, f'<path d="M100,0 L10,150 Q100,175 190,150 Z" fi
 svg("lamp_housing.svg", 80, 50, f'<path d="M10,44 Q10,6 40,6 Q70,6 70,44 Z" fill="#7d8ca3" {st3}/><rect x="36" y="0" width="8" height="8" fill="{O}"/>')
 svg("neon_on.svg", 50, 50, f'<circle cx="25" cy="25" r="21" fill="#ff5fa8" {st3}/><circle cx="19" cy="19" r="6" fill="#ffffff" opacity="0.8"/>')
 svg("neon_off.svg", 50, 50, f'<circle cx="25" cy="25" r="21" fill="#9a8aa0" {st3}/>')
-svg("egg_basket.svg", 180, 110, f'<path d="M10,30 L170,30 L150,104 L30,104 Z" fill="#d9a25a" {st}/><path d="M20,56 L160,56 M26,80 L154,80" stroke="#a86a3d" stroke-width="5"/><path d="M30,30 Q90,-20 150,30" fill="none" {st}/>')
+# Eggs peek over the rim, so a child sees where the eggs come from.
+svg("egg_basket.svg", 180, 110, ''.join(f'<ellipse cx="{x}" cy="{y}" rx="21" ry="25" fill="#fff7e8" {st3}/><ellipse cx="{x - 7}" cy="{y - 9}" rx="5" ry="7" fill="#ffffff"/>' for x, y in ((50, 30), (90, 26), (130, 30))) + f'<path d="M10,30 L170,30 L150,104 L30,104 Z" fill="#d9a25a" {st}/><path d="M20,56 L160,56 M26,80 L154,80" stroke="#a86a3d" stroke-width="5"/><path d="M30,30 Q90,-20 150,30" fill="none" {st}/>')
 def btn(name, c1, c2, icon):
     svg(name, 120, 120, f'<circle cx="60" cy="60" r="54" fill="url(#g)" {st}/>' + icon, rg("g", 48, 44, 70, [(0, c1), (100, c2)]))
 btn("btn_open.svg", "#9ff08a", "#3fb83a", f'<path d="M34,86 L34,34 L60,44 L60,96 Z M60,44 L86,34 L86,86 L60,96" fill="#ffffff" {st3}/>')
@@ -188,6 +189,9 @@ import json
 bottom = {"tree_apple.svg", "tree_cherry.svg", "plant_corn.svg", "plant_wheat.svg", "sprout.svg", "cart.svg", "haybale.svg",
           "sheep_body.svg", "flower.svg", "balloon_red.svg", "balloon_blue.svg", "balloon_yellow.svg", "tractor.svg", "seed_shed.svg"}
 top = {"heat_light.svg"}
+# The pond's water is anchored left of its middle: the watering can, pulled 2.5 units right of
+# that anchor, then pours into the pond instead of onto the grass beside it.
+pivot_x = {"pond_water.svg": -0.15}
 names = sorted(f for f in os.listdir(D) if f.endswith(".svg"))
-lines = ",\n".join(f'  "{n}": {{"pixelsPerUnit": 100, "pivot": [0.5, {0.0 if n in bottom else 1.0 if n in top else 0.5}]}}' for n in names)
+lines = ",\n".join(f'  "{n}": {{"pixelsPerUnit": 100, "pivot": [{pivot_x.get(n, 0.5)}, {0.0 if n in bottom else 1.0 if n in top else 0.5}]}}' for n in names)
 open(os.path.join(D, "sprites.json"), "w").write("{\n" + lines + "\n}\n")

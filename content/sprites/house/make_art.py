@@ -531,8 +531,93 @@ def spray_dot():
     s.save("bubble.svg")
 
 
+# --- things that live in the house by themselves --------------------------------------------------
+
+def pet_basket():
+    """A wicker basket with a ginger cat in it, and the ball of yarn the cat loves."""
+    back = Svg(190, 90)
+    back.ellipse(95, 30, 88, 22, "#b8743a")
+    back.ellipse(95, 32, 74, 15, "#7a4a26", stroke=None)
+    back.save("basket_back.svg", pivot=(0.5, 0.0))
+
+    front = Svg(190, 80)
+    front.path("M7,8 Q10,74 95,74 Q180,74 183,8 Q95,40 7,8 Z", fill="#e09a52")
+    for x in (40, 70, 100, 130, 158):
+        front.path(f"M{x},{22 if x in (40, 158) else 30} Q{x - 4},{50} {x + 2},{68}", stroke="#b8743a", sw=4)
+    front.path("M24,46 Q95,64 166,46", stroke="#b8743a", sw=4)
+    front.path("M7,8 Q95,40 183,8", fill="none", stroke=INK, sw=7)
+    front.path("M30,20 Q60,30 88,32", stroke="#ffffff", sw=4, extra='opacity="0.45"')
+    front.save("basket_front.svg", pivot=(0.5, 0.0))
+
+    cat = Svg(140, 130)
+    cat.ellipse(70, 104, 52, 30, "#ffb04a")                                   # body
+    cat.path("M26,40 L30,6 L56,26 Z", fill="#ffb04a")                         # ears
+    cat.path("M114,40 L110,6 L84,26 Z", fill="#ffb04a")
+    cat.path("M34,30 L36,16 L48,26 Z", fill="#ff9bb0", stroke=None)
+    cat.path("M106,30 L104,16 L92,26 Z", fill="#ff9bb0", stroke=None)
+    cat.ellipse(70, 58, 48, 40, "#ffb04a")                                    # head
+    cat.path("M54,22 Q58,30 56,38 M70,20 L70,34 M86,22 Q82,30 84,38", stroke="#e08a2a", sw=5)
+    cat.face(70, 58, s=1.0)
+    cat.path("M64,66 L70,71 L76,66 Z", fill="#ff7f96", stroke=None)
+    for side in (-1, 1):
+        cat.path(f"M{70 + side * 30},{70} L{70 + side * 56},{64}", stroke=INK, sw=2.5)
+        cat.path(f"M{70 + side * 30},{76} L{70 + side * 56},{78}", stroke=INK, sw=2.5)
+    cat.ellipse(46, 118, 14, 9, "#ffe0b0")                                    # paws
+    cat.ellipse(94, 118, 14, 9, "#ffe0b0")
+    cat.save("cat.svg", pivot=(0.5, 0.0))
+
+    tail = Svg(90, 40)
+    tail.path("M6,30 Q40,34 58,18 Q70,6 82,12", stroke=INK, sw=20)
+    tail.path("M6,30 Q40,34 58,18 Q70,6 82,12", stroke="#ffb04a", sw=11)
+    tail.path("M66,12 Q74,6 82,12", stroke="#e08a2a", sw=8)
+    tail.save("cat_tail.svg", pivot=(0.07, 0.25))
+
+    yarn = Svg(80, 80)
+    yarn.circle(40, 42, 32, "#ff7fb0")
+    for d in ("M14,30 Q40,50 66,28", "M12,46 Q40,66 68,44", "M26,14 Q46,40 30,72", "M48,12 Q64,40 56,70"):
+        yarn.path(d, stroke="#e0508a", sw=4)
+    yarn.path("M66,58 Q78,70 72,78", stroke="#e0508a", sw=4)
+    yarn.circle(28, 30, 5, "#ffffff", stroke=None, extra='opacity="0.6"')
+    yarn.save("yarn.svg")
+
+
+def vent_fan():
+    """A round fan in the bathroom wall; its blades turn on their own."""
+    frame = Svg(150, 150)
+    frame.circle(75, 75, 68, "#ffffff", stroke=INK, sw=7)
+    frame.circle(75, 75, 56, "#cfeff6", stroke="#8fcfe0", sw=5)
+    frame.save("fan_frame.svg")
+
+    blades = Svg(120, 120)
+    for a in (0, 90, 180, 270):
+        blades.add(f'<g transform="rotate({a} 60 60)"><path d="M60,56 Q50,10 70,8 Q84,12 66,56 Z" fill="#7fd3e8" '
+                   f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>')
+    blades.circle(60, 60, 12, "#ffd978", sw=4)
+    blades.save("fan_blades.svg")
+
+
+def mouse():
+    """The little mouse that runs home to its hole when the house opens."""
+    hole = Svg(80, 60)
+    hole.path("M6,58 L6,34 Q6,6 40,6 Q74,6 74,34 L74,58 Z", fill="#5a3b2e", stroke="#c89a6a", sw=6)
+    hole.save("mouse_hole.svg", pivot=(0.5, 0.0))
+
+    m = Svg(90, 60)
+    m.path("M78,44 Q92,40 88,24", stroke="#ff9bb0", sw=4)                     # tail
+    m.ellipse(48, 40, 30, 18, "#c8c0d8")                                     # body
+    m.ellipse(20, 34, 16, 13, "#c8c0d8")                                     # head
+    m.circle(24, 18, 10, "#c8c0d8")                                          # ear
+    m.circle(24, 18, 5, "#ff9bb0", stroke=None)
+    m.circle(6, 36, 4, "#ff7f96", stroke=None)                               # nose
+    m.circle(16, 31, 3, INK, stroke=None)
+    m.circle(17, 30, 1, "#ffffff", stroke=None)
+    m.ellipse(36, 57, 7, 3, "#ff9bb0", stroke=None)
+    m.ellipse(60, 57, 7, 3, "#ff9bb0", stroke=None)
+    m.save("mouse.svg", pivot=(0.5, 0.0))
+
+
 for draw in (background, ground, fridge, cupboard, counter, oven, stove, lamp, clock, radio, pictures, fruit_bowl,
-             toaster, table, food, extinguisher, desk_lamp, bathroom, doors, spray_dot):
+             toaster, table, food, extinguisher, desk_lamp, bathroom, doors, spray_dot, pet_basket, vent_fan, mouse):
     draw()
 with open(os.path.join(HERE, "sprites.json"), "w") as f:
     json.dump(dict(sorted(SETTINGS.items())), f, indent=2)

@@ -72,6 +72,23 @@ TEST(Services, RandomIsHalfOpenForIntegersAndReplaysFromItsSeed) {
     }
 }
 
+TEST(Services, ALongSessionKeepsTheLatestLogLinesAndHandsEveryLineToTheSink) {
+    Log log;
+    std::size_t sunk = 0;
+    log.sink = [&](const std::string&) { ++sunk; };
+    const std::size_t written = Log::kKeptLines * 2 + 7;
+    for (std::size_t i = 0; i < written; ++i) log.info("line " + std::to_string(i));
+
+    EXPECT_EQ(sunk, written);
+    EXPECT_EQ(log.total(), written);
+    EXPECT_LE(log.lines().size(), Log::kKeptLines);
+    EXPECT_EQ(log.dropped() + log.lines().size(), written);
+    // Kept lines are the latest, in order, and numbered from dropped().
+    EXPECT_EQ(log.lines().back(), "line " + std::to_string(written - 1));
+    EXPECT_EQ(log.lines().front(), "line " + std::to_string(log.dropped()));
+    EXPECT_TRUE(log.contains("line " + std::to_string(written - 1)));
+    EXPECT_FALSE(log.contains("line 0"));  // the very first line is gone
+}
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {

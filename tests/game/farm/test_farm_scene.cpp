@@ -148,6 +148,8 @@ TEST_F(FarmScene, EggsFromTheBasketHatchIntoChicksThatStayAndCanBeCarriedToTheHa
         }
     EXPECT_EQ(chicks, 2);
     Node* chick = w->node("/Hatchery/Nest0/EggPlace/Chick");
+    const Vec2 reach = chick->getComponent<BoxCollider2D>()->size * Vec2(chick->lossyScale()) * 80.0f;
+    EXPECT_GE(std::min(reach.x, reach.y), 60.0f) << "a hatched chick is big enough for a finger";
     panTo(8.0f);
     drag(chick->path(), w->node("/HayBale")->position() + Vec3(0, 1.0f, 0));
     EXPECT_EQ(chick->parent(), w->node("/HayBale/Spot"));
@@ -164,8 +166,12 @@ TEST_F(FarmScene, PigBathesInTheMudThenTheBroomSweepsTheMudAway) {
     EXPECT_NEAR(w->node("/Mud")->getComponent<SpriteRenderer>()->color.a, 1.0f, 1e-3f);
     EXPECT_NEAR(w->node("/Rambhi")->position().x, w->node("/Mud")->position().x, 1e-3f);
     ASSERT_TRUE(w->node("/Broom")->getComponent<BoxCollider2D>()->enabled());
-    // The broom rubbed over a splat wipes it away.
+    // Standing where the farm has it, the broom touches no mud: it sweeps nothing by itself.
     auto* splat = w->node("/MudSplat0")->getComponent<SpriteRenderer>();
+    w->seconds(2.0f);
+    EXPECT_FALSE(w->node("/Broom/Dust")->getComponent<ParticleSystem>()->isPlaying());
+    EXPECT_FLOAT_EQ(splat->color.a, 1.0f);
+    // The broom rubbed over a splat wipes it away.
     const Vec3 from = w->node("/Broom")->position();
     const Vec3 to = w->node("/MudSplat0")->position();
     w->touchDownAt(from);
@@ -182,8 +188,17 @@ TEST_F(FarmScene, PigBathesInTheMudThenTheBroomSweepsTheMudAway) {
 
 TEST_F(FarmScene, WateringCanFillsThePondAndWakesTheDuckling) {
     panTo(-30.0f);
-    drag("/WaterSupply", w->node("/WaterLayer")->position() + Vec3(0, 0.4f, 0));
-    w->seconds(5.0f);
+    drag("/WaterSupply", w->node("/Pond")->position() + Vec3(0, 0.4f, 0));
+    w->seconds(1.5f);
+    // It pours into the pond, not onto the grass beside it.
+    Node* stream = w->node("/WaterSupply")->child(0)->child(0);
+    ASSERT_TRUE(stream->getComponent<ParticleSystem>()->isPlaying());
+    for (const char* water : {"/Pond", "/WaterLayer"}) {
+        const Bounds pond = w->node(water)->getComponent<SpriteRenderer>()->bounds();
+        EXPECT_GT(stream->position().x, pond.min().x + 0.4f) << water;
+        EXPECT_LT(stream->position().x, pond.max().x - 0.4f) << water;
+    }
+    w->seconds(3.5f);
     EXPECT_TRUE(w->node("/WaterLayer")->getComponent<Collider1>()->isAllow);
     EXPECT_TRUE(w->node("/Duckling")->getComponent<BoxCollider2D>()->enabled());
     tapAt(w->node("/Duckling")->position());

@@ -151,6 +151,27 @@ TEST_F(Stations, WakerTakesTheFallingFruitsBodyAndSettlesItOnTheGroundDraggable)
     EXPECT_FLOAT_EQ(fruit->position().y, rest);
 }
 
+TEST_F(Stations, AFruitCarriedAcrossTheWakerStaysInTheFinger) {
+    Node* plum = w->node("/Plum");
+    const Vec3 over = w->node("/Waker")->position() + Vec3(0.2f, 0.1f, 0.0f);
+    carryAndHold("/Plum", over);
+    w->seconds(1.0f);  // the finger rests on the mat
+    EXPECT_EQ(ItemMover::selectedItem.get(), plum);
+    EXPECT_NEAR(plum->position().x, over.x, 1e-3f);
+    EXPECT_NEAR(plum->position().y, over.y, 1e-3f) << "not settled out of the hand";
+    EXPECT_EQ(plum->getComponent<SpriteRenderer>()->sortingLayerName, "Drag_Layer");
+    EXPECT_FALSE(plum->getComponent<BoxCollider2D>()->isTrigger);
+    // Carried on and let go beside the mat, it settles as any dropped fruit does.
+    const Vec3 beside = over + Vec3(-3.0f, 0.0f, 0.0f);
+    w->touchMoveTo(beside);
+    w->frames(1);
+    w->touchUp();
+    w->seconds(1.0f);
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    EXPECT_EQ(plum->getComponent<SpriteRenderer>()->sortingLayerName, "Default");
+    EXPECT_NEAR(plum->position().x, beside.x, 1e-3f);
+}
+
 TEST_F(Stations, ToppingCardSwapsPicturesAndListsAndASecondDropSwapsBack) {
     auto* card = station("/ToppingChanger");
     auto* dispenser = w->node("/Dispenser")->getComponent<ObjectGenerator>();

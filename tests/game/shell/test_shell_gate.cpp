@@ -95,25 +95,59 @@ TEST(Gate, ThePrivacyLinkWaitsForTheHoldAndTheCrossClosesTheGate) {
     EXPECT_EQ(s.w->platform().urls[0].rfind("https://", 0), 0u);
 }
 
-TEST(Gate, StartAgainRemovesTheScenesSaveAndOpensItAsMade) {
-    ShellWorld s("gate_again");
-    s.open(3);
+// Every play scene's card has its round "start again" button behind the gate.
+struct AgainCase {
+    const char* label;
+    int card;            // the build index on the card
+    const char* scene;   // the scene's name, which names its save file
+    const char* toy;     // something the child moves before leaving
+    Vec3 shift;          // where the finger carries it, from where it stands
+};
+std::ostream& operator<<(std::ostream& o, const AgainCase& c) { return o << c.label; }
+
+class StartAgain : public ::testing::TestWithParam<AgainCase> {};
+
+TEST_P(StartAgain, RemovesTheScenesSaveAndOpensItAsMade) {
+    const AgainCase& c = GetParam();
+    ShellWorld s(std::string("gate_again_") + c.label);
+    s.open(c.card);
     s.w->seconds(1.5f);
-    s.w->drag(s.w->node("/Shelf/Spot0/StarBlock")->position(), {0.0f, -2.0f, 0.0f}, 12);
+    Node* toy = s.w->node(c.toy);
+    const Vec3 made = toy->position();
+    s.w->node("/Main Camera")->setPosition(Vec3(made.x, 0.0f, -10.0f));  // the child looks there first
+    s.w->frames(2);
+    Node* madeParent = toy->parent();
+    s.w->drag(made, made + c.shift, 12);
     s.w->seconds(1.0f);
+    EXPECT_TRUE(glm::distance(toy->position(), made) > 0.1f || toy->parent() != madeParent) << "the toy was moved";
     s.press("/Canvas/ToScenes");
     s.throughLoading();
-    ASSERT_TRUE(std::filesystem::exists(s.saveFile("Sandbox")));
-    s.press("/Canvas/Card3/Again");
+    ASSERT_EQ(s.scene(), "1.SelectionScene");
+    ASSERT_TRUE(std::filesystem::exists(s.saveFile(c.scene)));
+    const std::string again = "/Canvas/Card" + std::to_string(c.card) + "/Again";
+    s.press(again);
     s.w->seconds(1.0f);
-    EXPECT_TRUE(std::filesystem::exists(s.saveFile("Sandbox"))) << "a tap alone removes nothing";
+    EXPECT_TRUE(std::filesystem::exists(s.saveFile(c.scene))) << "a tap alone removes nothing";
     s.hold("/Canvas/Gate/Card/HoldSpot", 3.05f);
-    EXPECT_FALSE(std::filesystem::exists(s.saveFile("Sandbox")));
+    EXPECT_FALSE(std::filesystem::exists(s.saveFile(c.scene)));
     s.throughLoading();
-    EXPECT_EQ(s.scene(), "Sandbox");
+    EXPECT_EQ(s.scene(), c.scene);
     s.w->seconds(2.0f);
-    EXPECT_EQ(s.w->node("/Shelf/Spot0/StarBlock")->parent(), s.w->node("/Shelf/Spot0"));
+    Node* fresh = s.w->node(c.toy);
+    EXPECT_NEAR(glm::distance(fresh->position(), made), 0.0f, 1e-3f) << "back where the scene has it";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, StartAgain,
+    ::testing::Values(
+        AgainCase{"Factory", 2, "Factory", "/IceCreamMachine/ConeHolderArea/ConeHolder/Cone1", {-1.5f, -1.0f, 0.0f}},
+        AgainCase{"Sandbox", 3, "Sandbox", "/Shelf/Spot0/StarBlock", {1.35f, -4.02f, 0.0f}},
+        AgainCase{"DressUp", 4, "DressUp", "/Bunny", {1.5f, 0.0f, 0.0f}},
+        AgainCase{"House", 5, "House", "/Apple", {1.5f, 0.0f, 0.0f}},
+        AgainCase{"Farm", 6, "Farm", "/EggBasket/Egg0", {1.5f, 0.5f, 0.0f}},
+        AgainCase{"Playground", 8, "Playground", "/Pen", {1.5f, 0.0f, 0.0f}},
+        AgainCase{"Shop", 9, "Shop", "/ShelfMiddle/Spot0/Apple", {1.5f, -1.0f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace playset::test

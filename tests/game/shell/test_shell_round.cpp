@@ -69,8 +69,15 @@ TEST(ShellRound, TwoScenesPlayedClosedAndReopenedAreAsTheChildLeftThem) {
         Outcome dump = runGame(dir, std::string("level dump data/") + scene + ".dat");
         ASSERT_EQ(dump.code, 0) << dump.out;
         const auto j = nlohmann::json::parse(dump.out);
-        EXPECT_EQ(j.size(), 13u) << scene;
+        // The house's dress keeps what it shows; the sandbox has nothing to wear and keeps the
+        // thirteen members alone.
+        const bool dressable = std::string(scene) == "House";
+        EXPECT_EQ(j.size(), dressable ? 14u : 13u) << scene;
         EXPECT_TRUE(j.contains("arrayOfStructure")) << scene;
+        if (dressable) {
+            ASSERT_TRUE(j.contains("arrayOfOutfits")) << scene;
+            EXPECT_EQ(j["arrayOfOutfits"].size(), 3 * j["arrayOfPositionsX"].size()) << scene;
+        }
     }
     fs::remove_all(dir);
 }

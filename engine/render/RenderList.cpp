@@ -29,8 +29,8 @@ void eraseValue(std::vector<V>& v, V x) {
 }
 }  // namespace
 
-void noteShapeChanged(Renderer* r) {
-    if (r->list_) r->list_->shapeChanged(r);
+void notePictureChanged(Renderer* r) {
+    if (r->list_) r->list_->pictureChanged(r);
 }
 
 RenderList::~RenderList() = default;
@@ -105,7 +105,7 @@ void RenderList::remove(Renderer* r) {
     }
 }
 
-void RenderList::shapeChanged(Renderer* r) {
+void RenderList::pictureChanged(Renderer* r) {
     if (r->list_ == this && slots_[r->listIndex_].kind == Kind::Sprite) markDirty(static_cast<Slot>(r->listIndex_));
 }
 

@@ -38,7 +38,7 @@ public:
     void add(Renderer* r);
     void remove(Renderer* r);
     // A field that sizes the renderer's picture was set.
-    void shapeChanged(Renderer* r);
+    void pictureChanged(Renderer* r);
     std::size_t size() const { return count_; }
 
     struct Candidate {

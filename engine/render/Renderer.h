@@ -4,7 +4,7 @@
 
 #include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
-#include "engine/render/ShapeField.h"
+#include "engine/render/PictureField.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
 
@@ -45,7 +45,7 @@ public:
 
 private:
     friend class RenderList;
-    friend void noteShapeChanged(Renderer* r);
+    friend void notePictureChanged(Renderer* r);
     RenderList* list_ = nullptr;  // the list it is in, while it draws
     std::size_t listIndex_ = 0;
 };
@@ -61,9 +61,9 @@ class SpriteRenderer : public Renderer, public ColorTarget {
 public:
     // The picture and the draw mode tell the drawing when they are set (it keeps each sprite's
     // world box); a sliced sprite's draw size is compared every frame instead.
-    ShapeField<SpriteRef> sprite{this};
+    PictureField<SpriteRef> sprite{this};
     Color color{1.0f};
-    ShapeField<DrawMode> drawMode{this, DrawMode::Simple};
+    PictureField<DrawMode> drawMode{this, DrawMode::Simple};
     Vec2 size{1.0f};  // draw size in world units, used when sliced
     bool flipX = false, flipY = false;
 

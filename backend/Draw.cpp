@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedSpriteMesh.h"
 #include "engine/ui/UI.h"
@@ -38,14 +40,6 @@ Projection Projection::of(const Camera* camera, int screenWidth, int screenHeigh
 }
 
 namespace {
-// A sprite's node-to-world matrix as drawn, its flips included.
-Mat4 drawnMatrix(const SpriteRenderer& r) {
-    Mat4 m = r.node()->localToWorld();
-    // A flip mirrors the picture about the pivot, like a negative scale that only drawing sees.
-    if (r.flipX || r.flipY) m = m * glm::scale(Mat4(1.0f), Vec3(r.flipX ? -1.0f : 1.0f, r.flipY ? -1.0f : 1.0f, 1.0f));
-    return m;
-}
-
 float scaleOfMatrix(const Mat4& m) { return std::max(glm::length(Vec2(m[0])), glm::length(Vec2(m[1]))); }
 
 void addWanted(SpriteCache::Wanted& out, const Renderer* r) {
@@ -57,6 +51,26 @@ void addWanted(SpriteCache::Wanted& out, const Renderer* r) {
         out.emplace_back(l->texture.get(), 1.0f);
     else if (auto* p = dynamic_cast<const ParticleSystem*>(r); p && p->sprite)
         out.emplace_back(p->sprite.get(), 1.0f);
+}
+
+// The same for a renderer whose kind the list knows.
+void addWanted(SpriteCache::Wanted& out, const RenderList::Candidate& c) {
+    switch (c.kind) {
+        case RenderList::Kind::Sprite:
+            if (auto* s = static_cast<const SpriteRenderer*>(c.renderer); s->sprite)
+                out.emplace_back(s->sprite.get(), scaleOfMatrix(s->node()->localToWorld()));
+            break;
+        case RenderList::Kind::Skinned:
+            if (auto* m = static_cast<const SkinnedSpriteMesh*>(c.renderer); m->sprite)
+                out.emplace_back(m->sprite.get(), scaleOfMatrix(m->node()->localToWorld()));
+            break;
+        case RenderList::Kind::Line:
+            if (auto* l = static_cast<const LineRenderer*>(c.renderer); l->texture) out.emplace_back(l->texture.get(), 1.0f);
+            break;
+        case RenderList::Kind::Particles:
+            if (auto* p = static_cast<const ParticleSystem*>(c.renderer); p->sprite) out.emplace_back(p->sprite.get(), 1.0f);
+            break;
+    }
 }
 }  // namespace
 
@@ -301,7 +315,7 @@ void Drawer::drawSprite(const SpriteRenderer& r, const Projection& pr) {
     const Sprite& s = *r.sprite;
     const SDL_Color c = toSdlColor(r.color);
     if (c.a == 0) return;
-    const Mat4 m = drawnMatrix(r);
+    const Mat4 m = r.drawnMatrix();
     SDL_Texture* tex = sprites_.texture(s, scaleOf(m, pr));
     if (!tex) return;
     const Vec4 rect = r.localRect();
@@ -348,24 +362,24 @@ void Drawer::drawSkinned(const SkinnedSpriteMesh& m, const Projection& pr) {
     if (c.a == 0) return;
     SDL_Texture* tex = sprites_.texture(*m.sprite, scaleOf(m.node()->localToWorld(), pr));
     if (!tex) return;
-    const std::vector<Vec3> world = m.deformedVertices();
-    const std::size_t n = std::min(world.size(), m.vertices.size());
-    std::vector<SDL_Vertex> v(n);
+    m.deformedVertices(points_, skin_);
+    const std::size_t n = std::min(points_.size(), m.vertices.size());
+    vertices_.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        v[i] = SDL_Vertex{pr.world(world[i]), c, SDL_FPoint{m.vertices[i].uv.x, 1.0f - m.vertices[i].uv.y}};
-    std::vector<int> idx;
-    idx.reserve(m.indices.size());
+        vertices_[i] = SDL_Vertex{pr.world(points_[i]), c, SDL_FPoint{m.vertices[i].uv.x, 1.0f - m.vertices[i].uv.y}};
+    indices_.clear();
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         const int a = m.indices[i], b = m.indices[i + 1], d = m.indices[i + 2];
         if (a < 0 || b < 0 || d < 0 || a >= int(n) || b >= int(n) || d >= int(n)) continue;  // a broken mesh draws what it can
-        idx.insert(idx.end(), {a, b, d});
+        indices_.insert(indices_.end(), {a, b, d});
     }
     ++stats_.renderers;
-    triangles(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    triangles(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void Drawer::drawLine(const LineRenderer& l, const Projection& pr) {
-    std::vector<Vec3> pts = l.worldPositions();
+    std::vector<Vec3>& pts = points_;
+    l.worldPositions(pts);
     if (pts.size() < 2) return;
     const std::size_t count = pts.size();
     if (l.loop) pts.push_back(pts.front());
@@ -377,8 +391,8 @@ void Drawer::drawLine(const LineRenderer& l, const Projection& pr) {
     // A strip of quads; at each inner point the two sides meet on the bisector (mitre, capped
     // so a sharp turn does not shoot a spike out).
     const std::size_t n = pts.size();
-    std::vector<SDL_Vertex> v;
-    v.reserve(n * 2);
+    std::vector<SDL_Vertex>& v = vertices_;
+    v.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const float t = count > 1 ? static_cast<float>(std::min(i, count - 1)) / static_cast<float>(count - 1) : 0.0f;
         const float tt = (l.loop && i == n - 1) ? 0.0f : t;
@@ -403,8 +417,8 @@ void Drawer::drawLine(const LineRenderer& l, const Projection& pr) {
         v.push_back(SDL_Vertex{pr.world(Vec3(p + normal * half, 0.0f)), c, SDL_FPoint{u, 0.0f}});
         v.push_back(SDL_Vertex{pr.world(Vec3(p - normal * half, 0.0f)), c, SDL_FPoint{u, 1.0f}});
     }
-    std::vector<int> idx;
-    idx.reserve((n - 1) * 6);
+    std::vector<int>& idx = indices_;
+    idx.clear();
     for (int i = 0; i + 1 < static_cast<int>(n); ++i) {
         const int a = 2 * i;
         idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
@@ -425,7 +439,8 @@ void Drawer::drawParticles(const ParticleSystem& ps, const Projection& pr) {
         const float w = static_cast<float>(ps.sprite->width), h = static_cast<float>(ps.sprite->height);
         aspect = w > h ? Vec2(1.0f, h / w) : Vec2(w / h, 1.0f);
     }
-    for (const ParticleSystem::Drawn& d : ps.drawnParticles()) {
+    ps.drawnParticles(particles_);
+    for (const ParticleSystem::Drawn& d : particles_) {
         const SDL_Color c = toSdlColor(d.color);
         if (c.a == 0 || d.size <= 0.0f) continue;
         const float r = glm::radians(d.rotation);
@@ -441,7 +456,7 @@ void Drawer::drawParticles(const ParticleSystem& ps, const Projection& pr) {
 // Is the sprite's drawn quad wholly outside the target? Only then may it be skipped: all four
 // corners beyond one and the same edge.
 bool Drawer::spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const {
-    const Mat4 m = drawnMatrix(r);
+    const Mat4 m = r.drawnMatrix();
     const Vec4 rect = r.localRect();
     const Vec2 local[4] = {{rect.x, rect.y}, {rect.z, rect.y}, {rect.z, rect.w}, {rect.x, rect.w}};
     SDL_FPoint p[4];
@@ -456,33 +471,35 @@ bool Drawer::spriteOffTarget(const SpriteRenderer& r, const Projection& pr) cons
            all([&](SDL_FPoint q) { return q.y < y0; }) || all([&](SDL_FPoint q) { return q.y > y1; });
 }
 
-// Learnt once per registered component type: a frame looks at every component of the scene.
-Drawer::Kind Drawer::kindOf(const Component* c) {
-    const TypeInfo* type = c->typeInfo();
-    if (type)
-        for (const auto& [t, k] : kinds_)
-            if (t == type) return k;
-    const Kind k = dynamic_cast<const SpriteRenderer*>(c) ? Kind::Sprite
-                   : dynamic_cast<const Renderer*>(c)     ? Kind::Renderer
-                                                          : Kind::Other;
-    if (type) kinds_.emplace_back(type, k);
-    return k;
+// The render target in world units through the camera, a few pixels wider all round: the list's
+// boxes only pick the candidates, spriteOffTarget still judges each on screen.
+Vec4 Drawer::worldView(const Projection& pr) const {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vec4 everywhere(-inf, -inf, inf, inf);
+    if (!(pr.viewport.z > 0.0f) || !(pr.viewport.w > 0.0f)) return everywhere;
+    const float ux = 2.0f * pr.half.x / pr.viewport.z, uy = 2.0f * pr.half.y / pr.viewport.w;  // world units a pixel
+    auto wx = [&](float sx) { return pr.center.x + ((sx - pr.viewport.x) / pr.viewport.z * 2.0f - 1.0f) * pr.half.x; };
+    auto wy = [&](float sy) { return pr.center.y + ((sy - pr.viewport.y) / pr.viewport.w * 2.0f - 1.0f) * pr.half.y; };
+    // Four pixels, and room for rounding far from the origin.
+    const float mx = 4.0f * ux + 1e-5f * (std::fabs(pr.center.x) + pr.half.x);
+    const float my = 4.0f * uy + 1e-5f * (std::fabs(pr.center.y) + pr.half.y);
+    const float top = pr.screenHeight - bounds_.y, bottom = pr.screenHeight - (bounds_.y + bounds_.h);  // SDL y runs down
+    const Vec4 v(wx(bounds_.x) - mx, wy(bottom) - my, wx(bounds_.x + bounds_.w) + mx, wy(top) + my);
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) return everywhere;
+    return v;
 }
 
 void Drawer::drawWorld(Engine& engine, const Projection& pr) {
-    // Enabled renderers on active nodes, sprites off the target left out before sorting, then
-    // the engine's drawing order: sorting layer, sorting order, creation sequence.
+    // The engine's list of what draws, sprites off the target left out before sorting, then the
+    // drawing order: sorting layer, sorting order, creation sequence.
+    candidates_.clear();
+    RenderList::of(engine).collect(worldView(pr), candidates_);
     keyed_.clear();
-    for (Node* root : engine.roots())
-        root->walk([&](Node* n) {
-            for (auto& c : n->components()) {
-                const Kind kind = kindOf(c.get());
-                if (kind == Kind::Other || !c->enabled()) continue;
-                auto* r = static_cast<Renderer*>(c.get());
-                if (kind == Kind::Sprite && spriteOffTarget(*static_cast<SpriteRenderer*>(c.get()), pr)) continue;
-                keyed_.push_back({engine.sortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->creationSequence(), r});
-            }
-        }, false);
+    for (const RenderList::Candidate& c : candidates_) {
+        Renderer* r = c.renderer;
+        if (c.kind == RenderList::Kind::Sprite && spriteOffTarget(*static_cast<SpriteRenderer*>(r), pr)) continue;
+        keyed_.push_back({engine.sortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->creationSequence(), c});
+    }
     std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -490,14 +507,16 @@ void Drawer::drawWorld(Engine& engine, const Projection& pr) {
     });
     // Everything the frame needs is rasterized up front, on several threads when there is much.
     wanted_.clear();
-    for (const Keyed& k : keyed_) addWanted(wanted_, k.renderer);
+    for (const Keyed& k : keyed_) addWanted(wanted_, k.drawn);
     sprites_.prefetch(wanted_);
     for (const Keyed& k : keyed_) {
-        Renderer* r = k.renderer;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(r)) drawSprite(*s, pr);
-        else if (auto* m = dynamic_cast<SkinnedSpriteMesh*>(r)) drawSkinned(*m, pr);
-        else if (auto* l = dynamic_cast<LineRenderer*>(r)) drawLine(*l, pr);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(r)) drawParticles(*p, pr);
+        Renderer* r = k.drawn.renderer;
+        switch (k.drawn.kind) {
+            case RenderList::Kind::Sprite: drawSprite(*static_cast<SpriteRenderer*>(r), pr); break;
+            case RenderList::Kind::Skinned: drawSkinned(*static_cast<SkinnedSpriteMesh*>(r), pr); break;
+            case RenderList::Kind::Line: drawLine(*static_cast<LineRenderer*>(r), pr); break;
+            case RenderList::Kind::Particles: drawParticles(*static_cast<ParticleSystem*>(r), pr); break;
+        }
     }
     flush();
 }
@@ -574,16 +593,16 @@ void Drawer::drawUi(Engine& engine, const Projection& scr) {
             defaultFont_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         }
     }
-    const std::vector<Graphic*> graphics = engine.ui().graphicsInDrawOrder();
-    std::vector<std::pair<const Sprite*, float>> wanted;
-    for (Graphic* g : graphics)
+    engine.ui().graphicsInDrawOrder(graphics_);
+    wanted_.clear();
+    for (Graphic* g : graphics_)
         if (auto* image = dynamic_cast<Image*>(g); image && image->sprite) {
             const Sprite& s = *image->sprite;
             const float natural = s.width * sprites_.density() / std::max(1.0f, s.pixelsPerUnit);
-            wanted.emplace_back(&s, natural > 0 ? image->drawRect().z / natural : 1.0f);
+            wanted_.emplace_back(&s, natural > 0 ? image->drawRect().z / natural : 1.0f);
         }
-    sprites_.prefetch(wanted);
-    for (Graphic* g : graphics) {
+    sprites_.prefetch(wanted_);
+    for (Graphic* g : graphics_) {
         if (auto* image = dynamic_cast<Image*>(g)) drawImage(*image, scr);
         else if (auto* text = dynamic_cast<Text*>(g)) drawText(*text, scr);
     }

@@ -10,6 +10,8 @@
 #include "backend/SpriteCache.h"
 #include "backend/TextCache.h"
 #include "engine/core/Math.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderList.h"
 
 namespace playset {
 class Engine;
@@ -20,9 +22,9 @@ class Component;
 struct TypeInfo;
 class SkinnedSpriteMesh;
 class LineRenderer;
-class ParticleSystem;
 class Image;
 class Text;
+class Graphic;
 struct Sprite;
 }  // namespace playset
 
@@ -110,17 +112,24 @@ private:
     SDL_Texture* dot_ = nullptr;
     std::string defaultFont_;
     bool spriteOffTarget(const SpriteRenderer& r, const Projection& pr) const;
-    enum class Kind : std::uint8_t { Other, Renderer, Sprite };
-    Kind kindOf(const Component* c);
-    std::vector<std::pair<const TypeInfo*, Kind>> kinds_;
+    Vec4 worldView(const Projection& pr) const;
     struct Keyed {
         int layer;
         int order;
         unsigned long long sequence;
-        Renderer* renderer;
+        RenderList::Candidate drawn;
     };
-    std::vector<Keyed> keyed_;        // this frame's renderers; kept to spare the allocations
+    // This frame's renderers and the pieces they are drawn from, kept from frame to frame so a
+    // frame allocates nothing once they have grown.
+    std::vector<RenderList::Candidate> candidates_;
+    std::vector<Keyed> keyed_;
     SpriteCache::Wanted wanted_;
+    std::vector<Vec3> points_;
+    std::vector<Mat4> skin_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<ParticleSystem::Drawn> particles_;
+    std::vector<Graphic*> graphics_;
     std::vector<SDL_Vertex> batch_;
     std::vector<int> batchIndices_;
 };

@@ -37,11 +37,13 @@ const TextCache::Entry& TextCache::text(const std::string& fontPath, int pixelSi
     if (s.empty()) return none_;
     pixelSize = std::clamp(pixelSize, 1, 512);
     align = std::clamp(align, 0, 2);
-    const auto key = std::make_tuple(fontPath, pixelSize, s, std::max(0, wrapWidth), align);
-    if (auto it = texts_.find(key); it != texts_.end()) {
+    wrapWidth = std::max(0, wrapWidth);
+    const auto view = std::make_tuple(std::string_view(fontPath), pixelSize, std::string_view(s), wrapWidth, align);
+    if (auto it = texts_.find(view); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second;
     }
+    const auto key = std::make_tuple(fontPath, pixelSize, s, wrapWidth, align);
     Entry e;
     e.lastUsed = frame_;
     if (TTF_Font* f = font(fontPath, pixelSize)) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -40,7 +41,8 @@ private:
     TTF_Font* font(const std::string& path, int size);
     SDL_Renderer* renderer_;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;
-    std::map<std::tuple<std::string, int, std::string, int, int>, Entry> texts_;
+    // Looked up by views of the strings, so a text drawn again allocates nothing.
+    std::map<std::tuple<std::string, int, std::string, int, int>, Entry, std::less<>> texts_;
     std::vector<std::string> problems_;
     std::map<std::string, bool> reported_;
     unsigned long long frame_ = 1;

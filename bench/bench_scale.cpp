@@ -116,16 +116,44 @@ struct Target {
     }
 };
 
-double drawFigure(int extra, int& visible) {
-    auto e = sandbox(extra);
-    visible = visibleRenderers(*e);
-    Target t(1200, 800);
-    backend::Drawer drawer(t.renderer, e->assets().contentDir());
-    drawer.draw(*e);  // the art is rasterized outside the timing
-    return medianNs(7, 10, [&] {
+// A sandbox drawn in software at 1200x800, its art rasterized ahead of the timing.
+struct DrawBench {
+    std::unique_ptr<Engine> e;
+    Target t{1200, 800};
+    backend::Drawer drawer;
+    int visible;
+    explicit DrawBench(int extra)
+        : e(sandbox(extra)), drawer(t.renderer, e->assets().contentDir()), visible(visibleRenderers(*e)) {
         drawer.draw(*e);
-        SDL_RenderFlush(t.renderer);
-    });
+    }
+    // Nanoseconds a draw over `reps` draws, each after an engine frame (not timed) as the game
+    // draws: the drawing finds the scene as a frame leaves it, not untouched since the last draw.
+    double round(int reps) {
+        Clock::duration spent{};
+        for (int i = 0; i < reps; ++i) {
+            e->frame(kDt);
+            const auto a = Clock::now();
+            drawer.draw(*e);
+            SDL_RenderFlush(t.renderer);
+            spent += Clock::now() - a;
+        }
+        return std::chrono::duration<double, std::nano>(spent).count() / reps;
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Both scenes timed in alternating rounds, so a busy machine weighs on both alike.
+std::pair<double, double> drawFigures(DrawBench& a, DrawBench& b) {
+    std::vector<double> ta, tb;
+    for (int r = 0; r < 9; ++r) {
+        ta.push_back(a.round(10));
+        tb.push_back(b.round(10));
+    }
+    return {median(ta), median(tb)};
 }
 
 // A scene of `count` root nodes, each with a sprite and a box, loaded and then replaced.
@@ -158,8 +186,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "draw") {
-        int visible = 0;
-        std::printf("%.2f ms\n", drawFigure(std::stoi(argv[2]), visible) / 1e6);
+        DrawBench d(std::stoi(argv[2]));
+        std::vector<double> t;
+        for (int r = 0; r < 9; ++r) t.push_back(d.round(10));
+        std::printf("%.2f ms\n", median(t) / 1e6);
+        return 0;
+    }
+    // `bench_scale draw`: the draw figures alone.
+    if (argc == 2 && std::string(argv[1]) == "draw") {
+        DrawBench small(0), big(30000);
+        const auto [dSmall, dBig] = drawFigures(small, big);
+        std::printf("draw (software renderer, 1200x800)\n");
+        std::printf("  only the sandbox (%d renderers on screen)  %10.2f us\n", small.visible, dSmall / 1000.0);
+        std::printf("  +30000 off screen (%d on screen)          %10.2f us\n", big.visible, dBig / 1000.0);
+        std::printf("  draw(30000)/draw(sandbox)            %6.2f   (goal <= 1.5)\n", dBig / dSmall);
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "load") {
@@ -187,11 +227,10 @@ int main(int argc, char** argv) {
     std::printf("  drag(10000)/drag(100)                %6.2f   (goal <= 2)\n", f10k.drag / f100.drag);
 
     std::printf("\ndraw (software renderer, 1200x800)\n");
-    int visSmall = 0, visBig = 0;
-    const double dSmall = drawFigure(0, visSmall);
-    const double dBig = drawFigure(30000, visBig);
-    std::printf("  only the sandbox (%d renderers on screen)  %10.2f us\n", visSmall, dSmall / 1000.0);
-    std::printf("  +30000 off screen (%d on screen)          %10.2f us\n", visBig, dBig / 1000.0);
+    DrawBench small(0), big(30000);
+    const auto [dSmall, dBig] = drawFigures(small, big);
+    std::printf("  only the sandbox (%d renderers on screen)  %10.2f us\n", small.visible, dSmall / 1000.0);
+    std::printf("  +30000 off screen (%d on screen)          %10.2f us\n", big.visible, dBig / 1000.0);
     std::printf("  draw(30000)/draw(sandbox)            %6.2f   (goal <= 1.5)\n", dBig / dSmall);
 
     std::printf("\nload + first frame + unload of a scene of N root nodes (sprite + box each)\n");

@@ -98,12 +98,20 @@ void LineRenderer::setMaterial(const Material& m) {
 }
 
 std::vector<Vec3> LineRenderer::worldPositions() const {
-    if (useWorldSpace) return positions;
     std::vector<Vec3> out;
+    worldPositions(out);
+    return out;
+}
+
+void LineRenderer::worldPositions(std::vector<Vec3>& out) const {
+    if (useWorldSpace) {
+        out.assign(positions.begin(), positions.end());
+        return;
+    }
+    out.clear();
     out.reserve(positions.size());
     const Mat4 m = node()->localToWorld();
     for (auto& p : positions) out.emplace_back(m * Vec4(p, 1.0f));
-    return out;
 }
 
 float LineRenderer::widthAt(float t) const { return glm::mix(startWidth, endWidth, glm::clamp(t, 0.0f, 1.0f)); }

@@ -67,6 +67,8 @@ public:
 
     // Points in world space, in order.
     std::vector<Vec3> worldPositions() const;
+    // The same into a buffer the caller keeps.
+    void worldPositions(std::vector<Vec3>& out) const;
     // Width and colour at a fraction 0..1 of the way along the point list (by index).
     float widthAt(float t) const;
     Color colorAt(float t) const;

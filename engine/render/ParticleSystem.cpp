@@ -113,6 +113,7 @@ void ParticleSystem::simulate(float dt) {
 void ParticleSystem::update() { simulate(engine().time().deltaTime()); }
 
 void ParticleSystem::onEnable() {
+    Renderer::onEnable();
     if (playOnAwake) {
         Stop();
         Play();
@@ -120,19 +121,29 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::onDisable() {
+    Renderer::onDisable();
     Stop();
     Clear();
 }
 
 std::vector<ParticleSystem::Drawn> ParticleSystem::drawnParticles() const {
     std::vector<Drawn> out;
+    drawnParticles(out);
+    return out;
+}
+
+void ParticleSystem::drawnParticles(std::vector<Drawn>& out) const {
+    out.clear();
     out.reserve(particles_.size());
+    // The node's matrix once for all particles (toWorld would walk the parents per particle).
+    const bool local = simulationSpace != SimulationSpace::World && !particles_.empty();
+    const Mat4 m = local ? node()->localToWorld() : Mat4(1.0f);
     for (auto& p : particles_) {
         const float t = p.lifetime > 0.0f ? glm::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         const float size = p.size * glm::mix(1.0f, endSizeMultiplier, t);
-        out.push_back({toWorld(p.position), size, p.rotation, p.startColor * colorOverLifetime.evaluate(t)});
+        const Vec3 at = local ? Vec3(m * Vec4(p.position, 1.0f)) : p.position;
+        out.push_back({at, size, p.rotation, p.startColor * colorOverLifetime.evaluate(t)});
     }
-    return out;
 }
 
 Bounds ParticleSystem::bounds() const {

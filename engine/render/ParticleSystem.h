@@ -82,6 +82,8 @@ public:
 
     const std::vector<Particle>& particles() const { return particles_; }
     std::vector<Drawn> drawnParticles() const;
+    // The same into a buffer the caller keeps.
+    void drawnParticles(std::vector<Drawn>& out) const;
 
     Bounds bounds() const override;
     Color tweenColor() const override { return startColor; }

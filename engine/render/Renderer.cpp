@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/Engine.h"
+#include "engine/render/RenderList.h"
 
 namespace playset {
 
@@ -15,12 +18,28 @@ Bounds Bounds::fromPoints(const Vec3* p, int n) {
     return Bounds{(lo + hi) * 0.5f, hi - lo};
 }
 
+Renderer::~Renderer() {
+    if (list_) list_->remove(this);
+}
+
+void Renderer::onEnable() { RenderList::of(engine()).add(this); }
+
+void Renderer::onDisable() {
+    if (list_) list_->remove(this);
+}
+
 Vec4 SpriteRenderer::localRect() const {
     if (!sprite) return Vec4(0.0f);
     const Vec2 full = sprite->sizeInUnits();
     const Vec2 s = drawMode == DrawMode::Sliced ? size : full;
     const Vec2 lo = -sprite->pivot * s;
     return Vec4(lo.x, lo.y, lo.x + s.x, lo.y + s.y);
+}
+
+Mat4 SpriteRenderer::drawnMatrix() const {
+    Mat4 m = node()->localToWorld();
+    if (flipX || flipY) m = m * glm::scale(Mat4(1.0f), Vec3(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
+    return m;
 }
 
 Bounds SpriteRenderer::bounds() const {

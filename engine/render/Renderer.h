@@ -4,10 +4,13 @@
 
 #include "engine/content/Assets.h"
 #include "engine/content/Fields.h"
+#include "engine/render/PictureField.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
 
 namespace playset {
+
+class RenderList;
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -22,16 +25,29 @@ struct Bounds {
 // then creation sequence.
 class Renderer : public Component {
 public:
+    ~Renderer() override;
+
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
     virtual Bounds bounds() const = 0;
+
+    // A renderer draws while it is enabled on an active node: these keep it in its engine's
+    // RenderList. Kinds that override them call them too.
+    void onEnable() override;
+    void onDisable() override;
 
     template <class T>
     static void describe(Fields<T>& f) {
         f.field("sortingLayerName", &Renderer::sortingLayerName);
         f.field("sortingOrder", &Renderer::sortingOrder);
     }
+
+private:
+    friend class RenderList;
+    friend void notePictureChanged(Renderer* r);
+    RenderList* list_ = nullptr;  // the list it is in, while it draws
+    std::size_t listIndex_ = 0;
 };
 
 enum class DrawMode { Simple, Sliced };
@@ -43,14 +59,19 @@ struct EnumNames<DrawMode> {
 
 class SpriteRenderer : public Renderer, public ColorTarget {
 public:
-    SpriteRef sprite;
+    // The picture and the draw mode tell the drawing when they are set (it keeps each sprite's
+    // world box); a sliced sprite's draw size is compared every frame instead.
+    PictureField<SpriteRef> sprite{this};
     Color color{1.0f};
-    DrawMode drawMode = DrawMode::Simple;
+    PictureField<DrawMode> drawMode{this, DrawMode::Simple};
     Vec2 size{1.0f};  // draw size in world units, used when sliced
     bool flipX = false, flipY = false;
 
     // The drawn rectangle in the node's local space (x0, y0, x1, y1).
     Vec4 localRect() const;
+    // Node to world as drawn: a flip mirrors the picture about the pivot, like a negative scale
+    // that only drawing sees.
+    Mat4 drawnMatrix() const;
     Bounds bounds() const override;
 
     Color tweenColor() const override { return color; }

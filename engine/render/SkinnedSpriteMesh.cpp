@@ -99,11 +99,18 @@ void SkinnedSpriteMesh::awake() { bind(); }
 
 std::vector<Vec3> SkinnedSpriteMesh::deformedVertices() const {
     std::vector<Vec3> out;
+    std::vector<Mat4> skin;
+    deformedVertices(out, skin);
+    return out;
+}
+
+void SkinnedSpriteMesh::deformedVertices(std::vector<Vec3>& out, std::vector<Mat4>& skin) const {
+    out.clear();
     out.reserve(vertices.size());
     const Mat4 mesh = node()->localToWorld();
     // Skinning matrix per bone: now x bind inverse. A bone that is gone (or a mesh never bound)
     // leaves its vertices riding on the mesh's own node.
-    std::vector<Mat4> skin(bones.size(), mesh);
+    skin.assign(bones.size(), mesh);
     if (bound_)
         for (std::size_t i = 0; i < bones.size() && i < bindPoses_.size(); ++i)
             if (Node* n = bones[i].get()) skin[i] = n->localToWorld() * bindPoses_[i];
@@ -116,7 +123,6 @@ std::vector<Vec3> SkinnedSpriteMesh::deformedVertices() const {
         if (v.bone1 >= 0) w = w * v.weight0 + (boneMatrix(v.bone1) * p) * (1.0f - v.weight0);
         out.emplace_back(w);
     }
-    return out;
 }
 
 Bounds SkinnedSpriteMesh::bounds() const {

@@ -30,6 +30,9 @@ public:
 
     // Current world positions of the vertices (bent by the bones), in vertex order.
     std::vector<Vec3> deformedVertices() const;
+    // The same into `out`, with `skin` for the bones' matrices: buffers a caller keeps from frame
+    // to frame, so drawing allocates nothing once they have grown.
+    void deformedVertices(std::vector<Vec3>& out, std::vector<Mat4>& skin) const;
     Bounds bounds() const override;
     Color tweenColor() const override { return color; }
     void setTweenColor(const Color& c) override { color = c; }

@@ -36,26 +36,32 @@ Button* buttonFor(Node* n) {
 
 void UI::addCanvas(Canvas* canvas) { canvases_.emplace_back(canvas); }
 
-// Does `a` come before `b` in hierarchy order (roots in order, then depth first)?
+// Does `a` come before `b` in hierarchy order (roots in order, then depth first)? Climbs to the
+// nodes below their common ancestor; nothing is allocated unless they sit under different roots.
 bool UI::beforeInScene(const Node* a, const Node* b) const {
-    std::vector<const Node*> pa, pb;
-    for (const Node* n = a; n; n = n->parent()) pa.push_back(n);
-    for (const Node* n = b; n; n = n->parent()) pb.push_back(n);
-    auto ia = pa.rbegin(), ib = pb.rbegin();
-    if (*ia != *ib) {
+    if (a == b) return false;
+    auto depth = [](const Node* n) {
+        int d = 0;
+        for (; n->parent(); n = n->parent()) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    const Node *x = a, *y = b;
+    while (da > db) x = x->parent(), --da;
+    while (db > da) y = y->parent(), --db;
+    if (x == y) return x == a;  // one is the other's ancestor: the ancestor comes first
+    while (x->parent() != y->parent()) x = x->parent(), y = y->parent();
+    if (!x->parent()) {
         const std::vector<Node*> roots = engine_.roots();
-        return std::find(roots.begin(), roots.end(), *ia) < std::find(roots.begin(), roots.end(), *ib);
+        return std::find(roots.begin(), roots.end(), x) < std::find(roots.begin(), roots.end(), y);
     }
-    while (ia + 1 != pa.rend() && ib + 1 != pb.rend() && *(ia + 1) == *(ib + 1)) ++ia, ++ib;
-    if (ia + 1 == pa.rend()) return ib + 1 != pb.rend();  // a is b or an ancestor of b
-    if (ib + 1 == pb.rend()) return false;
-    const auto& siblings = (*ia)->children();
-    return std::find(siblings.begin(), siblings.end(), *(ia + 1)) < std::find(siblings.begin(), siblings.end(), *(ib + 1));
+    const auto& siblings = x->parent()->children();
+    return std::find(siblings.begin(), siblings.end(), x) < std::find(siblings.begin(), siblings.end(), y);
 }
 
-std::vector<Canvas*> UI::canvases() const {
+void UI::activeCanvases(std::vector<Canvas*>& out) const {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && canvasOf(c->node()) == c) out.push_back(c);
@@ -65,17 +71,28 @@ std::vector<Canvas*> UI::canvases() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return beforeInScene(a->node(), b->node());
     });
+}
+
+std::vector<Canvas*> UI::canvases() const {
+    std::vector<Canvas*> out;
+    activeCanvases(out);
     return out;
 }
 
 std::vector<Graphic*> UI::graphicsInDrawOrder() const {
     std::vector<Graphic*> out;
-    for (Canvas* c : canvases())
+    graphicsInDrawOrder(out);
+    return out;
+}
+
+void UI::graphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    out.clear();
+    activeCanvases(drawn_);
+    for (Canvas* c : drawn_)
         c->node()->walk([&](Node* n) {
             for (auto& comp : n->components())
                 if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
         }, false);
-    return out;
 }
 
 Component* UI::hitTest(Vec2 screen) const {

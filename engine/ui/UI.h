@@ -49,6 +49,8 @@ public:
     // Every active, enabled graphic in drawing order: canvas by canvas, in hierarchy order
     // (parents before children, children in order), so later ones draw on top.
     std::vector<Graphic*> graphicsInDrawOrder() const;
+    // The same into a buffer the caller keeps (drawing asks every frame).
+    void graphicsInDrawOrder(std::vector<Graphic*>& out) const;
     // The front-most component under a screen point that takes pointer input, or none.
     Component* hitTest(Vec2 screen) const;
     Button* buttonAt(Vec2 screen) const;
@@ -59,6 +61,8 @@ public:
 private:
     Engine& engine_;
     mutable std::vector<Ref<Canvas>> canvases_;
+    mutable std::vector<Canvas*> drawn_;  // the canvases a draw goes through, kept between frames
+    void activeCanvases(std::vector<Canvas*>& out) const;
     bool beforeInScene(const Node* a, const Node* b) const;
     Ref<Button> pressed_;
     Ref<Button> selected_;

@@ -42,6 +42,10 @@ const std::filesystem::path& backendTestContent() {
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
               "<path d=\"M10 35 H60 V15 L95 50 L60 85 V65 H10 Z\" fill=\"#ff8000\" stroke=\"#402000\" stroke-width=\"4\"/>"
               "<circle cx=\"18\" cy=\"18\" r=\"12\" fill=\"#2040ff\"/></svg>");
+        // A white bar four units long whose pivot is its left end: a flip swings it round.
+        write(d / "sprites/test/bar.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"50\">"
+              "<rect width=\"400\" height=\"50\" fill=\"#ffffff\"/></svg>");
         write(d / "sprites/test/dot.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
               "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#ffffff\"/></svg>");
@@ -58,7 +62,7 @@ const std::filesystem::path& backendTestContent() {
             IMG_SavePNG(png, (d / "sprites/test/halves.png").string().c_str());
             SDL_FreeSurface(png);
         }
-        write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}, "halves.png": {"pixelsPerUnit": 10}})");
+        write(d / "sprites/test/sprites.json", R"({"frame.svg": {"border": [25, 25, 25, 25]}, "halves.png": {"pixelsPerUnit": 10}, "bar.svg": {"pivot": [0, 0.5]}})");
         return d;
     }()};
     return dir.path;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <memory>
 
 #include "backend/BackendTestContent.h"
@@ -230,6 +232,110 @@ TEST(DrawCulling, SpritesStraddlingEveryEdgeAreDrawn) {
     // The turned square's corner pokes into the top right: its dark frame, not the sky.
     const SDL_Color corner = pixel(s.get(), 298, 198);
     EXPECT_FALSE(near(corner, {140, 204, 242, 255}, 20)) << str(corner);
+}
+
+// The drawing keeps each sprite's box from frame to frame; whatever moves or resizes a sprite, or
+// the view, brings it into the very next frame. Each case draws once (so the boxes exist), makes
+// one change as play would, and draws again.
+TEST(DrawCulling, ASpriteComesIntoViewWithTheChangeThatBringsIt) {
+    const SDL_Color sky{140, 204, 242, 255};
+    struct Case {
+        const char* what;
+        std::function<void(World&, const std::function<void()>& draw)> change;
+        Vec3 at;  // a world point that shows it afterwards
+        SDL_Color color;
+    };
+    auto sprite = [](World& w, const char* path) { return w.node(path)->getComponent<SpriteRenderer>(); };
+    const Case cases[] = {
+        {"moved in after standing still", [](World& w, auto&) { w.node("/Still")->setPosition({0, 0, 0}); },
+         {0, 0, 0}, {0, 255, 255, 255}},
+        {"carried in by its parent", [](World& w, auto&) { w.node("/Carrier")->setPosition({-3, 2, 0}); },
+         {-3, 2, 0}, {255, 128, 0, 255}},
+        {"moved while inactive, then activated",
+         [](World& w, auto& draw) {
+             w.node("/Sleeper")->setActive(false);
+             draw();
+             w.node("/Sleeper")->setPosition({3, -2, 0});
+             draw();
+             w.node("/Sleeper")->setActive(true);
+         },
+         {3, -2, 0}, {255, 0, 255, 255}},
+        {"moved while disabled, then enabled",
+         [&](World& w, auto& draw) {
+             sprite(w, "/Sleeper")->setEnabled(false);
+             draw();
+             w.node("/Sleeper")->setPosition({3, -2, 0});
+             draw();
+             sprite(w, "/Sleeper")->setEnabled(true);
+         },
+         {3, -2, 0}, {255, 0, 255, 255}},
+        {"given a bigger picture",
+         [&](World& w, auto&) { sprite(w, "/Swapper")->sprite = w->assets().sprite("test/halves.png"); },
+         {7.2f, 3, 0}, {255, 0, 0, 255}},
+        {"scaled up", [](World& w, auto&) { w.node("/Scaled")->setLocalScale(Vec3(5.0f)); }, {7.2f, 1, 0}, {24, 0, 48, 255}},
+        {"sliced and grown", [&](World& w, auto&) { sprite(w, "/Grower")->size = Vec2(7, 1); }, {7.2f, -3, 0}, {255, 255, 0, 255}},
+        {"grown a little each frame",
+         [&](World& w, auto& draw) {
+             for (float width = 1.5f; width <= 7.0f; width += 0.5f) {
+                 sprite(w, "/Grower")->size.x = width;
+                 draw();
+             }
+         },
+         {7.2f, -3, 0}, {255, 255, 0, 255}},
+        {"switched to sliced at its draw size", [&](World& w, auto&) { sprite(w, "/Moder")->drawMode = DrawMode::Sliced; },
+         {7.0f, 4.2f, 0}, {255, 255, 255, 255}},
+        {"flipped about a pivot at its end", [&](World& w, auto&) { sprite(w, "/Mirror")->flipX = true; }, {6, -4, 0}, {0, 0, 255, 255}},
+        {"reached by the camera", [](World& w, auto&) { w.engine().mainCamera()->node()->setPosition({30, 0, -10}); },
+         {30, 0, 0}, {0, 255, 255, 255}},
+        {"reached by a wider window", [](World& w, auto&) { w->screen() = ScreenSize{600, 200}; }, {12, -1, 0}, {0, 128, 128, 255}},
+        // And the other way: what stops drawing is gone from the next frame.
+        {"disabled", [&](World& w, auto&) { sprite(w, "/Shown")->setEnabled(false); }, {-5, 3, 0}, sky},
+        {"destroyed", [](World& w, auto&) { w->destroy(w.node("/Shown")); }, {-5, 3, 0}, sky},
+        {"moved away", [](World& w, auto&) { w.node("/Shown")->setPosition({-30, 3, 0}); }, {-5, 3, 0}, sky},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w(fixture("backend_cull_moves.json"), smallScreen());
+        w.frames(1);
+        auto draw = [&] { render(w); };
+        auto shown = [&](const Surface& s) {
+            const Vec2 p = w.screenOf(c.at);
+            const bool on = p.x >= 0 && p.y >= 0 && p.x < s->w && p.y < s->h;
+            return on ? std::optional<SDL_Color>(pixel(s.get(), static_cast<int>(p.x), static_cast<int>(p.y))) : std::nullopt;
+        };
+        Surface before = render(w);
+        ASSERT_TRUE(before);
+        if (auto b = shown(before)) {
+            EXPECT_FALSE(near(*b, c.color)) << "already there before the change: " << str(*b);
+        }
+        c.change(w, draw);
+        w.frames(1);
+        Surface after = render(w);
+        ASSERT_TRUE(after);
+        const auto got = shown(after);
+        ASSERT_TRUE(got) << "the point is off the screen";
+        EXPECT_TRUE(near(*got, c.color)) << str(*got) << ", expected " << str(c.color);
+    }
+}
+
+// Equal sorting keys: the one created later is in front, however the two moved or were filed.
+TEST(DrawOrder, EqualKeysKeepCreationOrderWhateverMoved) {
+    World w(fixture("backend_golden.json"), smallScreen());
+    w.frames(1);
+    render(w);
+    // Yellow (created first) is moved onto Purple and Purple away and back, so Purple is filed again
+    // after Yellow; both stay on Drag_Layer with order 0.
+    w.node("/Purple")->setPosition({-30, 0, 0});
+    render(w);
+    w.node("/Purple")->setPosition({0, 0, 0});
+    render(w);
+    w.node("/Yellow")->setPosition({0.8f, 0.8f, 0});
+    w.frames(1);
+    Surface s = render(w);
+    ASSERT_TRUE(s);
+    // Where Yellow's dark frame lies under Purple's middle, Purple shows; Yellow's middle beyond it.
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {0.2f, 0.2f, 0}), {153, 0, 204, 255})) << str(pixelAt(w, s.get(), {0.2f, 0.2f, 0}));
+    EXPECT_TRUE(near(pixelAt(w, s.get(), {1.0f, 1.0f, 0}), {255, 255, 0, 255})) << str(pixelAt(w, s.get(), {1.0f, 1.0f, 0}));
 }
 
 TEST(DrawLetterbox, FixedAspectLeavesBlackBars) {

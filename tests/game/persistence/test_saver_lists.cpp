@@ -39,6 +39,8 @@ TEST_P(SaverLists, EveryPlaceATrackedObjectCanRestOnIsInTheHierarchyList) {
         expectListed(o->node(), "a tracked object");
         expectListed(o->node()->parent(), "the authored parent of " + o->node()->path());
     }
+    // Only what a child can reach: a hidden pool (the photo frame's children) is placed by the
+    // scene itself at every visit and must not be put back from a file.
     for (Node* root : s.e().roots())
         root->walk([&](Node* n) {
             for (auto* area : n->getComponents<PlacingObjectData>()) {
@@ -48,7 +50,7 @@ TEST_P(SaverLists, EveryPlaceATrackedObjectCanRestOnIsInTheHierarchyList) {
             }
             for (auto* bar : n->getComponents<CharacterBarController>())
                 for (auto& p : bar->arrayOfStandingPoints) expectListed(p.get(), "a standing point of the bar");
-        });
+        }, false);
 }
 
 std::vector<int> playScenes() { return {2, 3, 4, 5, 6, 8, 9}; }

@@ -349,6 +349,40 @@ TEST(StateSaver, AFileSavedBeforeTheScenesListsGrewStillRestores) {
     expectSameArrangement(authored, saver().capture());
 }
 
+TEST(StateSaver, TheDressUpRoomsPhotoFrameIsFilledAfreshAndNoChildIsLeftInTheRoom) {
+    ShellWorld s("photo_frame");
+    s.open(4);
+    s.w->seconds(1.5f);
+    s.press("/Canvas/BarButton");
+    s.w->seconds(1.2f);
+    s.w->drag({-3.3f, -6.3f, 0}, {0.5f, -2.8f, 0}, 30);
+    s.w->seconds(1.2f);
+    auto tracked = [&](Node* n) {
+        for (auto& o : saver().arrayOfObjectStateToSave)
+            if (o && o->node() == n) return true;
+        return false;
+    };
+    auto loose = [&] {
+        // Characters standing in the room that the saver does not keep: none may be there.
+        std::vector<std::string> out;
+        for (Node* root : s.e().roots())
+            if (root->activeInHierarchy() && root->getComponent<CharacterManager>() && !tracked(root))
+                out.push_back(root->path());
+        return out;
+    };
+    Node* spot = s.w->node("/PhotoFrame/Spot");
+    ASSERT_EQ(spot->childCount(), 1u) << "the frame shows a child";
+
+    s.press("/Canvas/ToScenes");
+    s.throughLoading();
+    s.press("/Canvas/Card4");
+    s.throughLoading();
+    s.w->seconds(2.5f);
+    spot = s.w->node("/PhotoFrame/Spot");
+    EXPECT_EQ(spot->childCount(), 1u) << "the frame shows a child again";
+    EXPECT_EQ(loose(), std::vector<std::string>{});
+}
+
 // ------------------------------------------------------------------------------------------------
 
 TEST(SceneSelection, LeavingItWritesNothingAndTheLaterOfTwoQuickPressesWins) {
